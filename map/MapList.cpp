@@ -1,0 +1,45 @@
+#include "MapList.h"
+
+#include "MapDirectory.h"
+
+namespace gravlok {
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (!directory.empty() && directory.back() == '/') {
+        return directory + name;
+    }
+    return directory + "/" + name;
+}
+
+void MapList::SetDirectory(const std::string& directory) {
+    directory_ = directory;
+    ReadEntries();
+}
+
+void MapList::SetMask(const std::string& mask) {
+    mask_ = mask;
+    ReadEntries();
+}
+
+void MapList::ReadEntries() {
+    entries_.clear();
+    selection_ = NoSelection;
+    entries_ = ListMapFiles(directory_, mask_);
+}
+
+void MapList::SetSelection(int position) {
+    selection_ = (position >= 0 && position < Count()) ? position : NoSelection;
+}
+
+std::string MapList::CurrentMapPath() const {
+    if (selection_ == NoSelection) {
+        return {};
+    }
+    return JoinPath(directory_, entries_[static_cast<std::size_t>(selection_)]);
+}
+
+void MapList::SelectPreviousMap() { SetSelection(selection_ <= 0 ? Count() - 1 : selection_ - 1); }
+
+void MapList::SelectNextMap() { SetSelection(selection_ < Count() - 1 ? selection_ + 1 : 0); }
+
+}  // namespace gravlok

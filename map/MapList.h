@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gravlok {
+
+// The map files of one directory in display order, with at most one of them selected.
+class MapList {
+public:
+    static constexpr const char* DefaultMask = "*.qvl";
+    static constexpr int NoSelection = -1;
+
+    MapList() = default;
+
+    const std::string& Directory() const { return directory_; }
+    // Shows the maps of `directory` (a full path) with nothing selected. When the directory
+    // cannot be read, the list is left empty and the IoError is thrown.
+    void SetDirectory(const std::string& directory);
+
+    const std::string& Mask() const { return mask_; }
+    // Wildcard patterns separated by ";", matched without regard to case. Re-reads the entries.
+    void SetMask(const std::string& mask);
+
+    const std::vector<std::string>& Entries() const { return entries_; }
+    int Count() const { return static_cast<int>(entries_.size()); }
+
+    int Selection() const { return selection_; }
+    // A position outside the entries leaves nothing selected.
+    void SetSelection(int position);
+
+    // The selected map's full path, or "" when nothing is selected.
+    std::string CurrentMapPath() const;
+
+    // One entry up, wrapping from the first entry (or from none) to the last.
+    void SelectPreviousMap();
+    // One entry down, wrapping from the last entry to the first.
+    void SelectNextMap();
+
+private:
+    void ReadEntries();
+
+    std::string directory_;
+    std::string mask_ = DefaultMask;
+    std::vector<std::string> entries_;
+    int selection_ = NoSelection;
+};
+
+// `directory` and `name` joined by one "/"; a directory that already ends in "/" (the root)
+// gets none added.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+}  // namespace gravlok

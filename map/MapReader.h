@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "ByteSource.h"
+#include "MapCells.h"
+
+namespace gravlok {
+
+// Reads a map's code bytes into `cells`, row by row, overwriting only the cells the data
+// reaches. Bytes that would land beyond the last cell are dropped, and reading stops as soon as
+// no later byte could land in the grid. On a read error the cells written so far keep their new
+// tiles and the IoError goes to the caller.
+void ReadMap(ByteSource& source, MapCells& cells);
+
+// Opens the map file at `path` and reads it as ReadMap does. Throws IoError ("File not found"
+// for an empty path, "File access denied" for anything that is not a regular file) and leaves
+// the grid as far as it got.
+void LoadMap(const std::string& path, MapCells& cells);
+
+}  // namespace gravlok

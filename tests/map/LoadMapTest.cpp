@@ -1,0 +1,108 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "IoError.h"
+#include "MapReader.h"
+#include "TempDir.h"
+
+namespace gravlok {
+
+namespace {
+
+MapCells Filled(TileIndex tile) {
+    MapCells cells;
+    for (std::size_t i = 0; i < MapCellCount; ++i) {
+        cells.SetIndex(i, tile);
+    }
+    return cells;
+}
+
+TEST(LoadMap, ReadsAFileFromDisk) {
+    TempDir dir;
+    const std::string path = dir.Write("level1.qvl", "kl\r\nsa\r\n");
+    MapCells cells = Filled(7);
+    LoadMap(path, cells);
+    EXPECT_EQ(cells.At(0, 0), 1);
+    EXPECT_EQ(cells.At(0, 1), 2);
+    EXPECT_EQ(cells.At(1, 0), 61);
+    EXPECT_EQ(cells.At(1, 1), 29);
+    EXPECT_EQ(cells.At(1, 2), 7);
+}
+
+TEST(LoadMap, ReadsAFileThatIsNotWritableToAnyone) {
+    TempDir dir;
+    const std::string path = dir.Write("locked.qvl", "k");
+    ::chmod(path.c_str(), 0444);
+    MapCells cells;
+    LoadMap(path, cells);
+    EXPECT_EQ(cells.At(0, 0), 1);
+}
+
+TEST(LoadMap, FailuresRaiseTheirMessageAndLeaveTheGridAlone) {
+    TempDir dir;
+    dir.Write("plain.qvl", "k");
+    std::filesystem::create_directory(dir / "folder.qvl");
+    ASSERT_EQ(::mkfifo((dir / "pipe.qvl").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir / "loop.qvl", dir / "loop.qvl");
+    std::filesystem::create_symlink(dir / "gone.qvl", dir / "dangling.qvl");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        int errorNumber;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", dir / "missing.qvl", ENOENT, "File not found"},
+        {"empty path", "", ENOENT, "File not found"},
+        {"dangling link", dir / "dangling.qvl", ENOENT, "File not found"},
+        {"directory", dir / "folder.qvl", EISDIR, "File access denied"},
+        {"FIFO, which must not block", dir / "pipe.qvl", EACCES, "File access denied"},
+        {"device", "/dev/zero", EACCES, "File access denied"},
+        {"path through a file", dir / "plain.qvl/x.qvl", ENOTDIR, "Invalid filename"},
+        {"over-long name", dir / (std::string(300, 'x') + ".qvl"), ENAMETOOLONG,
+         "Invalid filename"},
+        {"link loop", dir / "loop.qvl", ELOOP, "Invalid filename"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapCells cells = Filled(7);
+        try {
+            LoadMap(c.path, cells);
+            ADD_FAILURE() << "no error raised";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.ErrorNumber(), c.errorNumber);
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(cells, Filled(7));
+    }
+}
+
+TEST(IoError, MessageChosenByTheErrorNumber) {
+    struct Case {
+        int errorNumber;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ENOENT, "File not found"},       {ENOTDIR, "Invalid filename"},
+        {ENAMETOOLONG, "Invalid filename"}, {ELOOP, "Invalid filename"},
+        {EINVAL, "Invalid filename"},     {EMFILE, "Too many open files"},
+        {ENFILE, "Too many open files"},  {EACCES, "File access denied"},
+        {EPERM, "File access denied"},    {EISDIR, "File access denied"},
+        {ENOSPC, "Disk full"},            {EIO, "I/O error 5"},
+        {EBUSY, "I/O error 16"},
+    };
+    for (const Case& c : cases) {
+        const IoError error(c.errorNumber);
+        EXPECT_STREQ(error.what(), c.message) << c.errorNumber;
+        EXPECT_EQ(error.ErrorNumber(), c.errorNumber);
+    }
+}
+
+}  // namespace
+}  // namespace gravlok

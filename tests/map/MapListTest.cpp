@@ -1,0 +1,151 @@
+#include "MapList.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "IoError.h"
+#include "MapDirectory.h"
+#include "TempDir.h"
+
+namespace gravlok {
+namespace {
+
+using Names = std::vector<std::string>;
+
+MapList ListOf(const TempDir& dir, const Names& files) {
+    for (const std::string& name : files) {
+        dir.Write(name, "k");
+    }
+    MapList list;
+    list.SetDirectory(dir.Path());
+    return list;
+}
+
+TEST(MapList, ListsOnlyVisibleRegularMapFilesInOrder) {
+    TempDir dir;
+    dir.Write("notes.txt", "");
+    dir.Write(".hidden.qvl", "");
+    dir.Write("qvl", "");
+    dir.Write("x.qvl.bak", "");
+    std::filesystem::create_directory(dir / "x.qvl");
+    ::mkfifo((dir / "pipe.qvl").c_str(), 0644);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "broken.qvl");
+    std::filesystem::create_symlink(dir / "b.qvl", dir / "link.qvl");
+    const MapList list = ListOf(dir, {"C.qvl", "b.qvl", "A.qvl", "LEVEL01.QVL", "m.Qvl"});
+    EXPECT_EQ(list.Entries(), (Names{"A.qvl", "b.qvl", "C.qvl", "LEVEL01.QVL", "link.qvl", "m.Qvl"}));
+    EXPECT_EQ(list.Selection(), MapList::NoSelection);
+    EXPECT_EQ(list.CurrentMapPath(), "");
+}
+
+TEST(MapList, NamesEqualButForCaseKeepTheirByteOrder) {
+    TempDir dir;
+    const MapList list = ListOf(dir, {"a.qvl", "B.qvl", "A.qvl", "ab.qvl", "Ab.qvl"});
+    EXPECT_EQ(list.Entries(), (Names{"A.qvl", "a.qvl", "Ab.qvl", "ab.qvl", "B.qvl"}));
+}
+
+TEST(MapList, StepsWrapAroundBothWays) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"A.qvl", "b.qvl", "C.qvl"});
+    struct Case {
+        const char* name;
+        int from;
+        bool forward;
+        int to;
+    };
+    const Case cases[] = {
+        {"next from the last", 2, true, 0},     {"previous from the first", 0, false, 2},
+        {"next from none", -1, true, 0},        {"previous from none", -1, false, 2},
+        {"next in the middle", 0, true, 1},     {"previous in the middle", 2, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SetSelection(c.from);
+        c.forward ? list.SelectNextMap() : list.SelectPreviousMap();
+        EXPECT_EQ(list.Selection(), c.to);
+    }
+}
+
+TEST(MapList, EmptyAndSingleEntryLists) {
+    TempDir empty;
+    MapList none = ListOf(empty, {});
+    none.SelectNextMap();
+    EXPECT_EQ(none.Selection(), MapList::NoSelection);
+    none.SelectPreviousMap();
+    EXPECT_EQ(none.Selection(), MapList::NoSelection);
+    none.SetSelection(0);
+    EXPECT_EQ(none.Selection(), MapList::NoSelection);
+    EXPECT_EQ(none.CurrentMapPath(), "");
+
+    TempDir dir;
+    MapList one = ListOf(dir, {"only.qvl"});
+    one.SelectPreviousMap();
+    EXPECT_EQ(one.Selection(), 0);
+    one.SelectNextMap();
+    EXPECT_EQ(one.Selection(), 0);
+    one.SelectPreviousMap();
+    EXPECT_EQ(one.Selection(), 0);
+}
+
+TEST(MapList, SelectionOutsideTheEntriesSelectsNothing) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"a.qvl", "b.qvl"});
+    for (int position : {-1, 2, 99, -5}) {
+        list.SetSelection(1);
+        list.SetSelection(position);
+        EXPECT_EQ(list.Selection(), MapList::NoSelection) << position;
+    }
+}
+
+TEST(MapList, CurrentMapPathJoinsDirectoryAndName) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"x.qvl"});
+    list.SetSelection(0);
+    EXPECT_EQ(list.CurrentMapPath(), dir.Path() + "/x.qvl");
+    EXPECT_EQ(JoinPath("/", "x.qvl"), "/x.qvl");
+    EXPECT_EQ(JoinPath("/maps", "x.qvl"), "/maps/x.qvl");
+    EXPECT_EQ(JoinPath("/maps/", "x.qvl"), "/maps/x.qvl");
+    EXPECT_EQ(JoinPath("/maps", "a:b.qvl"), "/maps/a:b.qvl");
+}
+
+TEST(MapList, ChangingDirectoryReadsAgainAndClearsTheSelection) {
+    TempDir first;
+    TempDir second;
+    second.Write("z.qvl", "");
+    MapList list = ListOf(first, {"a.qvl", "b.qvl"});
+    list.SetSelection(1);
+    list.SetDirectory(second.Path());
+    EXPECT_EQ(list.Entries(), Names{"z.qvl"});
+    EXPECT_EQ(list.Selection(), MapList::NoSelection);
+    EXPECT_EQ(list.Directory(), second.Path());
+}
+
+TEST(MapList, UnreadableDirectoryRaisesAndLeavesTheListEmpty) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"a.qvl"});
+    list.SetSelection(0);
+    try {
+        list.SetDirectory(dir / "missing");
+        ADD_FAILURE() << "no error raised";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.ErrorNumber(), ENOENT);
+        EXPECT_STREQ(error.what(), "File not found");
+    }
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Selection(), MapList::NoSelection);
+    EXPECT_THROW(list.SetDirectory(dir / "a.qvl"), IoError);
+}
+
+TEST(MapList, MaskWithSeveralPatterns) {
+    EXPECT_TRUE(MatchesMask("LEVEL.QVL", "*.qvl"));
+    EXPECT_TRUE(MatchesMask("a.txt", "*.qvl;*.txt"));
+    EXPECT_FALSE(MatchesMask("a.qvlx", "*.qvl"));
+    EXPECT_FALSE(MatchesMask("a.txt", "*.qvl;"));
+    EXPECT_TRUE(MatchesMask("a1.qvl", "a?.qvl"));
+}
+
+}  // namespace
+}  // namespace gravlok
