@@ -44,17 +44,16 @@ void MapByteReader::SkipLine() {
     }
 }
 
-void MapByteReader::SkipToLineEnd() {
-    while (Fill()) {
-        const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(position_);
-        const auto end = buffer_.begin() + static_cast<std::ptrdiff_t>(size_);
-        const auto stop = std::find_if(
-            begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfFile; });
-        position_ = static_cast<std::size_t>(stop - buffer_.begin());
-        if (stop != end) {
-            return;
-        }
+std::span<const std::uint8_t> MapByteReader::ReadUntilLineEnd() {
+    if (!Fill()) {
+        return {};
     }
+    const std::uint8_t* begin = buffer_.data() + position_;
+    const std::uint8_t* end = buffer_.data() + size_;
+    const std::uint8_t* stop =
+        std::find_if(begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfFile; });
+    position_ += static_cast<std::size_t>(stop - begin);
+    return {begin, stop};
 }
 
 }  // namespace gravlok

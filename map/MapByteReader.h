@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "ByteSource.h"
 
@@ -25,15 +26,16 @@ public:
     bool AtFileEnd();
     // Reads up to and including the next CR (and an LF right after it), or to the file's end.
     void SkipLine();
-    // Like SkipLine, but also stops before the file's end; for bytes that land nowhere.
-    void SkipToLineEnd();
+    // The bytes up to the next CR or 0x1A, as many as the buffer holds at once, moving past
+    // them; empty only at a line end.
+    std::span<const std::uint8_t> ReadUntilLineEnd();
 
 private:
     // Makes at least one byte available unless the data has ended; false at the end.
     bool Fill();
 
     ByteSource& source_;
-    std::array<std::uint8_t, 16 * 1024> buffer_{};
+    std::array<std::uint8_t, 16 * 1024> buffer_;  // filled before it is read
     std::size_t position_ = 0;
     std::size_t size_ = 0;
     bool ended_ = false;

@@ -55,16 +55,18 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 }
 
 bool MapNameLess(const std::string& left, const std::string& right) {
-    const auto folded = std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(),
-        [](char a, char b) { return FoldCase(a) < FoldCase(b); });
-    if (folded) {
-        return true;
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char a = FoldCase(left[i]);
+        const char b = FoldCase(right[i]);
+        if (a != b) {
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+        }
     }
-    const auto foldedReverse = std::lexicographical_compare(
-        right.begin(), right.end(), left.begin(), left.end(),
-        [](char a, char b) { return FoldCase(a) < FoldCase(b); });
-    return !foldedReverse && left < right;
+    if (left.size() != right.size()) {
+        return left.size() < right.size();
+    }
+    return left < right;
 }
 
 std::vector<std::string> ListMapFiles(const std::string& directory, const std::string& mask) {

@@ -1,5 +1,7 @@
 #include "MapReader.h"
 
+#include <algorithm>
+
 #include "FileByteSource.h"
 #include "MapByteReader.h"
 #include "TileCodes.h"
@@ -8,27 +10,26 @@ namespace gravlok {
 
 namespace {
 
-// A row's bytes run on into the following rows' cells when its line is longer than the grid
-// is wide; past the last cell they have nowhere to go.
-bool LandsInGrid(int row, int column) {
-    return static_cast<std::size_t>(row) * MapWidth + static_cast<std::size_t>(column) <
-           MapCellCount;
+// A line longer than the grid is wide runs on into the following rows' cells; past the last
+// cell its bytes have nowhere to go and are dropped.
+void StoreCodes(MapCells& cells, std::size_t index, std::span<const std::uint8_t> codes) {
+    const std::size_t room = index < MapCellCount ? MapCellCount - index : 0;
+    const std::size_t count = std::min(room, codes.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        cells.SetIndex(index + i, TileIndexOf(codes[i]));
+    }
 }
 
 void ReadRow(MapByteReader& reader, MapCells& cells, int row) {
-    int column = 0;
+    std::size_t index = static_cast<std::size_t>(row) * MapWidth;
     // The first byte of a row is read before the line-end test, so an empty line stores its
     // CR and LF as cells and the next line continues in the same row.
-    do {
-        const std::uint8_t code = reader.ReadByte();
-        if (!LandsInGrid(row, column)) {
-            reader.SkipToLineEnd();
-            return;
-        }
-        cells.SetIndex(static_cast<std::size_t>(row) * MapWidth + static_cast<std::size_t>(column),
-                       TileIndexOf(code));
-        ++column;
-    } while (!reader.AtLineEnd());
+    const std::uint8_t first = reader.ReadByte();
+    StoreCodes(cells, index++, {&first, 1});
+    for (auto run = reader.ReadUntilLineEnd(); !run.empty(); run = reader.ReadUntilLineEnd()) {
+        StoreCodes(cells, index, run);
+        index += run.size();
+    }
 }
 
 }  // namespace
