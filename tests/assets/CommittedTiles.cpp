@@ -1,0 +1,27 @@
+#include "CommittedTiles.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "TileResources.h"
+
+namespace gravlok::test {
+
+std::string CommittedBitmapPath(int index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-", index);
+    return std::string(GRAVLOK_TILES_DIR) + "/" + name +
+           std::string(TileLabels[static_cast<std::size_t>(index)]) + ".bmp";
+}
+
+std::vector<std::uint8_t> ReadCommittedBitmap(int index) {
+    return ReadWholeFile(CommittedBitmapPath(index));
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace gravlok::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace gravlok::tilegen {
+
+// Tiles are square, this many pixels a side.
+inline constexpr int TileSide = 10;
+
+struct Rgb {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The colour-key of the display: a tile never holds it, or that pixel would not be drawn.
+inline constexpr Rgb TransparencyKey{255, 255, 255};
+
+// One tile's pixels, row by row from the top, each row from the left.
+struct TileImage {
+    std::array<Rgb, TileSide * TileSide> Pixels{};
+
+    Rgb& At(int row, int column) {
+        return Pixels[static_cast<std::size_t>(row * TileSide + column)];
+    }
+    const Rgb& At(int row, int column) const {
+        return Pixels[static_cast<std::size_t>(row * TileSide + column)];
+    }
+
+    friend bool operator==(const TileImage&, const TileImage&) = default;
+};
+
+}  // namespace gravlok::tilegen

@@ -1,0 +1,104 @@
+// tilegen: turns the editable tile artwork into the tile bitmaps and the contact sheet.
+//
+//   tilegen SOURCE BITMAP_DIR SHEET_PNG
+//
+// Reads SOURCE (tiles.txt), writes one NN-label.bmp per tile into BITMAP_DIR and the contact
+// sheet to SHEET_PNG. Nothing is written unless the whole source is sound.
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <QString>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "ContactSheet.h"
+#include "TileBitmap.h"
+#include "TileFileName.h"
+#include "TileResources.h"
+#include "TileSourceParser.h"
+#include "TileTwins.h"
+
+namespace {
+
+using namespace gravlok::tilegen;
+
+std::string ReadSource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
+    }
+    return file.readAll().toStdString();
+}
+
+// The program finds its tiles by the labels it was built with; the source must agree.
+void CheckAgainstProgram(const std::vector<SourceTile>& tiles) {
+    if (tiles.size() != gravlok::TileLabels.size()) {
+        throw std::runtime_error("the source has " + std::to_string(tiles.size()) +
+                                 " tiles, the program " +
+                                 std::to_string(gravlok::TileLabels.size()));
+    }
+    for (const SourceTile& tile : tiles) {
+        if (tile.Label != gravlok::TileLabels[static_cast<std::size_t>(tile.Index)]) {
+            throw std::runtime_error(
+                "tile " + std::to_string(tile.Index) + " is labelled \"" + tile.Label +
+                "\" in the source but \"" +
+                std::string(gravlok::TileLabels[static_cast<std::size_t>(tile.Index)]) +
+                "\" in the program");
+        }
+    }
+    if (const auto twins = UndeclaredTwins(tiles); !twins.empty()) {
+        throw std::runtime_error("tiles " + std::to_string(twins.front().first) + " and " +
+                                 std::to_string(twins.front().second) +
+                                 " are identical; declare one `= same as` the other or redraw it");
+    }
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
+    }
+}
+
+void WriteBitmaps(const std::vector<SourceTile>& tiles, const QString& directory) {
+    for (const SourceTile& tile : tiles) {
+        const std::vector<std::uint8_t> bitmap = EncodeTileBitmap(tile.Image);
+        WriteFile(directory + "/" + QString::fromStdString(TileFileName(tile.Index, tile.Label)),
+                  QByteArray(reinterpret_cast<const char*>(bitmap.data()),
+                             static_cast<qsizetype>(bitmap.size())));
+    }
+}
+
+void WriteSheet(const std::vector<SourceTile>& tiles, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !RenderContactSheet(tiles).save(&file, "PNG") ||
+        !file.commit()) {
+        throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s SOURCE BITMAP_DIR SHEET_PNG\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::vector<SourceTile> tiles =
+            ParseTileSource(ReadSource(QString::fromLocal8Bit(argv[1])));
+        CheckAgainstProgram(tiles);
+        WriteBitmaps(tiles, QString::fromLocal8Bit(argv[2]));
+        WriteSheet(tiles, QString::fromLocal8Bit(argv[3]));
+        std::printf("wrote %zu tiles and the contact sheet\n", tiles.size());
+        return 0;
+    } catch (const TileSourceError& error) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+    }
+    return 1;
+}
