@@ -12,6 +12,7 @@
 #include "TileBitmap.h"
 #include "TileResources.h"
 #include "TileSourceParser.h"
+#include "TileTwins.h"
 
 namespace gravlok::test {
 namespace {
@@ -131,6 +132,16 @@ TEST(TileSource, DerivedTilesFollowTheirRule) {
     EXPECT_EQ(tiles[2].Image.At(1, TileSide - 1), marked);
     EXPECT_EQ(tiles[3].Image.At(TileSide - 2, 0), marked);
     EXPECT_EQ(tiles[4].Image.At(1, 0), marked);
+}
+
+TEST(TileSource, IdenticalTilesMustBeDeclaredSo) {
+    const std::string palette = "x = (1, 2, 3)\n";
+    const std::string first = Tile("00 \"aa\"", "x.........");
+    const auto drawnTwice =
+        ParseTileSource(Source(palette, first + Tile("01 \"ab\"", "x.........")));
+    const auto declared = ParseTileSource(Source(palette, first + "01 \"ab\" = same as 0\n"));
+    EXPECT_EQ(UndeclaredTwins(drawnTwice), (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_TRUE(UndeclaredTwins(declared).empty());
 }
 
 }  // namespace
