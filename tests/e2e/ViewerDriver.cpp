@@ -1,0 +1,183 @@
+#include "ViewerDriver.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+#include "Await.h"
+#include "PictureCheck.h"
+
+namespace gravlok::e2e {
+
+namespace {
+
+const QString BrowserPattern = "^Zizoziva FullScreen Map Browser$";
+const QString ViewerPattern = R"(^(Form1|Gravlok FullScreen Map Viewer( \[ Paused \])?)$)";
+// Rows of the file list's frame, and columns kept clear of it, when looking for the highlight.
+constexpr int ListInset = 4;
+
+std::runtime_error Failure(const QString& what) {
+    return std::runtime_error(what.toStdString());
+}
+
+}  // namespace
+
+ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory)
+    : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {
+    process_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_VIEWER, QStringList{},
+                                              session.Environment(), mapDirectory, logPath_);
+}
+
+QString ViewerDriver::Log() const {
+    QFile log(logPath_);
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString{};
+}
+
+WindowId ViewerDriver::AwaitBrowser() const {
+    std::optional<WindowId> found;
+    Await([&] {
+        for (WindowId window : desktop_.VisibleWindows(BrowserPattern, process_->Pid())) {
+            if (desktop_.Caption(window) == BrowserCaption) {
+                found = window;
+            }
+        }
+        return found.has_value();
+    });
+    if (!found) {
+        throw Failure("the browser window did not appear; the program wrote:\n" + Log());
+    }
+    return *found;
+}
+
+WindowId ViewerDriver::AwaitViewer() const {
+    std::optional<WindowId> found;
+    Await([&] {
+        for (WindowId window : desktop_.VisibleWindows(ViewerPattern, process_->Pid())) {
+            // The error box carries the same caption; the viewer is the wide one.
+            if (desktop_.ClientRect(window).width() >= PictureSize.width()) {
+                found = window;
+            }
+        }
+        return found.has_value();
+    });
+    if (!found) {
+        throw Failure("the viewer window did not appear; the program wrote:\n" + Log());
+    }
+    return *found;
+}
+
+void ViewerDriver::AwaitActive(WindowId window) const {
+    if (!Await([&] { return desktop_.ActiveWindow() == window; })) {
+        throw Failure(QString("window %1 (\"%2\") did not get the keyboard focus")
+                          .arg(window)
+                          .arg(desktop_.Caption(window)));
+    }
+}
+
+bool ViewerDriver::AwaitGone(WindowId window) const {
+    return Await([&] { return desktop_.ClientRect(window).isEmpty(); });
+}
+
+QRect ViewerDriver::FileListOnScreen(WindowId browser) const {
+    return FileListArea.translated(desktop_.ClientRect(browser).topLeft());
+}
+
+std::optional<ViewerDriver::Band> ViewerDriver::HighlightedEntry(WindowId browser) const {
+    const QRect list = FileListOnScreen(browser);
+    const QImage screen = desktop_.Screenshot();
+    // A column near the right edge: short names never reach it, the highlight spans it.
+    const int x = list.right() - 2 * ListInset;
+    const QRgb background = screen.pixel(x, list.bottom() - ListInset);
+    for (int y = list.top() + ListInset; y < list.bottom() - ListInset; ++y) {
+        if (screen.pixel(x, y) == background) {
+            continue;
+        }
+        int end = y;
+        while (end < list.bottom() - ListInset && screen.pixel(x, end) != background) {
+            ++end;
+        }
+        return Band{y - list.top(), end - y};
+    }
+    return std::nullopt;
+}
+
+ViewerDriver::Band ViewerDriver::AwaitHighlight(WindowId browser, std::optional<int> top) const {
+    std::optional<Band> band;
+    Await([&] {
+        band = HighlightedEntry(browser);
+        return band && (!top || band->top == *top);
+    });
+    if (!band || (top && band->top != *top)) {
+        throw Failure(QString("the file list shows no highlighted entry%1")
+                          .arg(top ? QString(" at y %1").arg(*top) : QString{}));
+    }
+    return *band;
+}
+
+void ViewerDriver::DoubleClickMapInBrowser(int position) const {
+    const WindowId browser = AwaitBrowser();
+    const QRect list = FileListOnScreen(browser);
+    // A click below the last entry gives the list the focus without choosing anything.
+    desktop_.Click({list.center().x(), list.bottom() - 2 * ListInset});
+    desktop_.PressKeys("Home");
+    const Band first = AwaitHighlight(browser, std::nullopt);
+    for (int step = 0; step < position; ++step) {
+        desktop_.PressKeys("Down");
+    }
+    const Band chosen = AwaitHighlight(browser, first.top + position * first.height);
+    desktop_.DoubleClick(
+        {list.left() + list.width() / 4, list.top() + chosen.top + chosen.height / 2});
+}
+
+int ViewerDriver::CountBrowserEntries() const {
+    const WindowId browser = AwaitBrowser();
+    const QRect list = FileListOnScreen(browser);
+    desktop_.Click({list.center().x(), list.bottom() - 2 * ListInset});
+    desktop_.PressKeys("Home");
+    const Band first = AwaitHighlight(browser, std::nullopt);
+    desktop_.PressKeys("End");
+    std::optional<Band> last;
+    Await([&] {
+        last = HighlightedEntry(browser);
+        return last && last->top != first.top;
+    });
+    if (!last) {
+        return 0;
+    }
+    return (last->top - first.top) / first.height + 1;
+}
+
+QImage ViewerDriver::PictureOnScreen(WindowId viewer) const {
+    const QRect client = desktop_.ClientRect(viewer);
+    return desktop_.Screenshot().copy(
+        QRect(client.topLeft() + QPoint(0, ToolbarHeight), PictureSize));
+}
+
+bool ViewerDriver::ShowsPicture(WindowId viewer, const QImage& expected, QString* why) const {
+    const QRect client = desktop_.ClientRect(viewer);
+    if (client.isEmpty()) {
+        *why = "the viewer window is not on the screen";
+        return false;
+    }
+    const QImage screen = desktop_.Screenshot();
+    const QPoint origin = client.topLeft() + QPoint(0, ToolbarHeight);
+    const PictureDifference difference = ComparePicture(screen, origin, expected);
+    if (!difference.Same()) {
+        *why = QString("%1 pixels of the picture differ, the first %2")
+                   .arg(difference.mismatches)
+                   .arg(difference.firstMismatch);
+        return false;
+    }
+    if (!HasWhite(screen, OverlayFirstLine.translated(origin)) ||
+        !HasWhite(screen, OverlaySecondLine.translated(origin))) {
+        *why = "the picture matches but the white overlay lines are missing";
+        return false;
+    }
+    return true;
+}
+
+bool ViewerDriver::AwaitPicture(WindowId viewer, const QImage& expected, QString* why) const {
+    return Await([&] { return ShowsPicture(viewer, expected, why); });
+}
+
+}  // namespace gravlok::e2e

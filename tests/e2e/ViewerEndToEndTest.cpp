@@ -1,0 +1,411 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "Await.h"
+#include "ErrorBoxReference.h"
+#include "ExpectedPictures.h"
+#include "FixtureMap.h"
+#include "PictureCheck.h"
+#include "TileCodes.h"
+#include "ViewerDriver.h"
+#include "XSession.h"
+
+namespace gravlok::e2e {
+
+namespace {
+
+// Larger than the viewer's full-screen mode of 640 x 480 in both directions and not a multiple
+// of it, so full screen must scale by a whole number and centre with black around.
+const QSize ScreenSize{1400, 1050};
+const QString ViewerPattern = R"(^(Form1|Gravlok FullScreen Map Viewer( \[ Paused \])?)$)";
+const QString BrowserPattern = "^Zizoziva FullScreen Map Browser$";
+const QString MissingFileMessage = "File not found.";
+
+// Longer than the one second over which the overlay's frame rate is measured, so a viewer that
+// went on drawing while paused would be seen changing its picture.
+constexpr std::chrono::milliseconds PauseObservation{1500};
+constexpr std::chrono::seconds ExitTimeout{10};
+
+// The grid before the first load: tile 0 everywhere.
+FixtureMap FreshGrid() {
+    return {std::vector<std::string>(MapHeight, std::string(MapWidth, char(TileCodes[0])))};
+}
+
+class ViewerEndToEnd : public ::testing::Test {
+  protected:
+    // The directory the program starts in, listed by the browser in this order (by name, without
+    // regard to case); beside them lie files that are not maps.
+    struct ListedMap {
+        QString name;
+        FixtureMap map;
+    };
+
+    ViewerEndToEnd()
+        : maps_{{"alpha.qvl", FixtureMap::Patterned(1, MapHeight, MapWidth)},
+                {"Bravo.qvl", FixtureMap::Patterned(2, 10, 20)},
+                {"charlie.qvl", FixtureMap::Patterned(3, MapHeight, MapWidth)},
+                {"delta.qvl", FixtureMap::Patterned(4, MapHeight, MapWidth)},
+                {"Echo.QVL", FixtureMap::Patterned(5, MapHeight, MapWidth)}} {}
+
+    void SetUp() override {
+        ASSERT_TRUE(mapDirectory_.isValid());
+        for (const ListedMap& listed : maps_) {
+            WriteMap(listed.name, listed.map);
+        }
+        WriteMap("notes.txt", FixtureMap::Patterned(6, MapHeight, MapWidth));
+        WriteMap(".hidden.qvl", FixtureMap::Patterned(7, MapHeight, MapWidth));
+        QDir(mapDirectory_.path()).mkdir("folder.qvl");
+        QDir().mkpath(session_.ScratchPath("expected"));
+        viewer_ = std::make_unique<ViewerDriver>(session_, mapDirectory_.path());
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cout << "The program wrote:\n" << viewer_->Log().toStdString() << std::endl;
+        }
+    }
+
+    void WriteMap(const QString& name, const FixtureMap& map) {
+        QFile file(QDir(mapDirectory_.path()).filePath(name));
+        const std::string bytes = map.FileBytes();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
+    }
+
+    const Desktop& Screen() const { return viewer_->Screen(); }
+
+    QImage Expected(const FixtureMap& grid) { return expected_.Of(grid); }
+
+    void ExpectPicture(WindowId viewer, const FixtureMap& grid, const std::string& when) {
+        QString why;
+        EXPECT_TRUE(viewer_->AwaitPicture(viewer, Expected(grid), &why))
+            << when << ": " << why.toStdString();
+    }
+
+    // Opens the map at the position in the browser's list and waits until the viewer shows
+    // what the grid then holds.
+    WindowId OpenFromBrowser(int position) {
+        viewer_->DoubleClickMapInBrowser(position);
+        const WindowId viewer = viewer_->AwaitViewer();
+        viewer_->AwaitActive(viewer);
+        grid_ = grid_.OverlaidBy(maps_[static_cast<std::size_t>(position)].map);
+        ExpectPicture(
+            viewer, grid_,
+            "after opening " + maps_[static_cast<std::size_t>(position)].name.toStdString());
+        return viewer;
+    }
+
+    void ClickBrowserButton(WindowId viewer) {
+        Screen().Click(Screen().ClientRect(viewer).topLeft() + BrowserButtonCentre);
+        EXPECT_TRUE(viewer_->AwaitGone(viewer)) << "the viewer stayed on the screen";
+    }
+
+    bool AwaitCaption(WindowId window, const QString& caption) {
+        return Await([&] { return Screen().Caption(window) == caption; });
+    }
+
+    XSession session_{ScreenSize};
+    QTemporaryDir mapDirectory_;
+    ExpectedPictures expected_{session_.ScratchPath("expected")};
+    std::vector<ListedMap> maps_;
+    FixtureMap grid_ = FreshGrid();
+    std::unique_ptr<ViewerDriver> viewer_;
+};
+
+TEST_F(ViewerEndToEnd, StartShowsOnlyTheBrowserListingTheMapsInOrder) {
+    const WindowId browser = viewer_->AwaitBrowser();
+    const QRect client = Screen().ClientRect(browser);
+    EXPECT_EQ(client.size(), BrowserClientSize);
+    EXPECT_TRUE(Screen().VisibleWindows(ViewerPattern, viewer_->Process().Pid()).empty())
+        << "the viewer window is on the screen at start";
+
+    // The root window is black: anything else outside the browser's frame is another window.
+    const QRect frame = client.marginsAdded(Screen().FrameExtents(browser));
+    const QImage screen = Screen().Screenshot();
+    int foreign = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            foreign += !frame.contains(x, y) && (screen.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "pixels drawn outside the browser's frame " << frame.x() << ","
+                          << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    EXPECT_EQ(viewer_->CountBrowserEntries(), static_cast<int>(maps_.size()));
+    // Each entry, opened in turn, shows its own map: the list is in the expected order.
+    for (int position = 0; position < static_cast<int>(maps_.size()); ++position) {
+        const WindowId viewer = OpenFromBrowser(position);
+        ClickBrowserButton(viewer);
+    }
+}
+
+TEST_F(ViewerEndToEnd, DoubleClickOnAMapOpensTheViewerWithItsPictureBelowTheToolbar) {
+    const WindowId viewer = OpenFromBrowser(2);
+    EXPECT_EQ(Screen().ClientRect(viewer).size(), ViewerClientSize);
+    EXPECT_TRUE(Await([&] {
+        return Screen().VisibleWindows(BrowserPattern, viewer_->Process().Pid()).empty();
+    })) << "the browser stayed on the screen";
+    // The toolbar above the picture is drawn: not black, and not of one colour (its captions).
+    const QRect toolbar(Screen().ClientRect(viewer).topLeft(),
+                        QSize(PictureSize.width(), ToolbarHeight));
+    const QImage screen = Screen().Screenshot();
+    EXPECT_GT(CountOtherThan(screen, toolbar, qRgb(0, 0, 0)), 0);
+    EXPECT_GT(CountOtherThan(screen, toolbar, screen.pixel(toolbar.topLeft())), 0);
+}
+
+TEST_F(ViewerEndToEnd, PageDownAndPageUpStepWithWrapAroundOverWhatTheGridHeld) {
+    const WindowId viewer = OpenFromBrowser(0);
+    struct Step {
+        const char* key;
+        int position;
+    };
+    // A small map shows over what remains of the map before it, whichever way it is reached.
+    const Step steps[] = {{"Next", 1},  {"Next", 2},  {"Next", 3},  {"Next", 4}, {"Next", 0},
+                          {"Prior", 4}, {"Prior", 3}, {"Prior", 2}, {"Prior", 1}};
+    for (const Step& step : steps) {
+        Screen().PressKeys(step.key);
+        grid_ = grid_.OverlaidBy(maps_[static_cast<std::size_t>(step.position)].map);
+        ExpectPicture(viewer, grid_,
+                      std::string(step.key) + " onto " +
+                          maps_[static_cast<std::size_t>(step.position)].name.toStdString());
+    }
+}
+
+TEST_F(ViewerEndToEnd, AnyKeyShowsTheMapAsItIsNowOnDisk) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const char* keys[] = {"Right", "a", "Shift_L"};
+    int seed = 10;
+    for (const char* key : keys) {
+        const FixtureMap changed = FixtureMap::Patterned(seed++, MapHeight, MapWidth);
+        WriteMap(maps_[0].name, changed);
+        Screen().PressKeys(key);
+        ExpectPicture(viewer, changed, std::string("after the file changed and ") + key);
+    }
+}
+
+TEST_F(ViewerEndToEnd, AltEnterGoesFullScreenScaledAndCentredAndBack) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QRect windowed = Screen().ClientRect(viewer);
+
+    Screen().PressKeys("alt+Return");
+    const QRect whole(QPoint(0, 0), ScreenSize);
+    ASSERT_TRUE(Await([&] { return Screen().ClientRect(viewer) == whole; }))
+        << "full screen did not cover the screen";
+    EXPECT_EQ(Screen().FrameExtents(viewer), QMargins()) << "full screen kept a frame";
+
+    // The toolbar keeps its place at the top; below it the picture grows by the largest whole
+    // number that fits and sits in the middle, black around it.
+    const QRect area(0, ToolbarHeight, ScreenSize.width(), ScreenSize.height() - ToolbarHeight);
+    const int scale =
+        std::min(area.width() / PictureSize.width(), area.height() / PictureSize.height());
+    const QSize scaled = PictureSize * scale;
+    const QPoint origin = area.topLeft() + QPoint((area.width() - scaled.width()) / 2,
+                                                  (area.height() - scaled.height()) / 2);
+    const QImage expected = Expected(grid_);
+    PictureDifference difference;
+    QImage screen;
+    Await([&] {
+        screen = Screen().Screenshot();
+        difference = ComparePicture(screen, origin, expected, scale);
+        return difference.Same();
+    });
+    EXPECT_TRUE(difference.Same())
+        << difference.mismatches << " pixels differ in full screen, "
+        << "scale " << scale << ", the first " << difference.firstMismatch.toStdString();
+    const QRect picture(origin, scaled);
+    const QRect margins[] = {
+        QRect(area.left(), area.top(), area.width(), picture.top() - area.top()),
+        QRect(area.left(), picture.bottom() + 1, area.width(), area.bottom() - picture.bottom()),
+        QRect(area.left(), picture.top(), picture.left() - area.left(), picture.height()),
+        QRect(picture.right() + 1, picture.top(), area.right() - picture.right(),
+              picture.height())};
+    for (const QRect& margin : margins) {
+        EXPECT_EQ(CountOtherThan(screen, margin, qRgb(0, 0, 0)), 0)
+            << "not black around the picture in " << margin.x() << "," << margin.y() << " "
+            << margin.width() << "x" << margin.height();
+    }
+
+    Screen().PressKeys("alt+Return");
+    EXPECT_TRUE(Await([&] { return Screen().ClientRect(viewer) == windowed; }))
+        << "the window did not come back to its place and size";
+    ExpectPicture(viewer, grid_, "back in the window");
+}
+
+TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsActive) {
+    const WindowId viewer = OpenFromBrowser(0);
+    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
+
+    ChildProcess other(GRAVLOK_E2E_XLOGO, {"-geometry", "100x100+1250+900"},
+                       session_.Environment());
+    std::optional<WindowId> otherWindow;
+    ASSERT_TRUE(Await([&] {
+        const auto windows = Screen().VisibleWindows("^xlogo$", other.Pid());
+        if (!windows.empty()) {
+            otherWindow = windows.front();
+        }
+        return otherWindow.has_value();
+    })) << "xlogo did not appear";
+    Screen().Activate(*otherWindow);
+    viewer_->AwaitActive(*otherWindow);
+    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle + PausedSuffix))
+        << Screen().Caption(viewer).toStdString();
+
+    const QImage paused = viewer_->PictureOnScreen(viewer);
+    QString why;
+    EXPECT_TRUE(viewer_->ShowsPicture(viewer, Expected(grid_), &why)) << why.toStdString();
+    const auto until = std::chrono::steady_clock::now() + PauseObservation;
+    int changes = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        changes += viewer_->PictureOnScreen(viewer) != paused ? 1 : 0;
+        std::this_thread::sleep_for(PollInterval);
+    }
+    EXPECT_EQ(changes, 0) << "the picture changed while the viewer was paused";
+
+    Screen().Activate(viewer);
+    viewer_->AwaitActive(viewer);
+    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
+    ExpectPicture(viewer, grid_, "after coming back");
+}
+
+TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn) {
+    // The toolkit's standard error box with the expected caption and text, for comparison.
+    QImage reference;
+    {
+        const WindowId browser = viewer_->AwaitBrowser();
+        ChildProcess box(QCoreApplication::applicationFilePath(),
+                         {ShowErrorBoxSwitch, ViewerTitle, MissingFileMessage},
+                         session_.Environment());
+        std::optional<WindowId> boxWindow;
+        ASSERT_TRUE(Await([&] {
+            const auto windows = Screen().VisibleWindows(".", box.Pid());
+            if (!windows.empty()) {
+                boxWindow = windows.front();
+            }
+            return boxWindow.has_value();
+        }));
+        viewer_->AwaitActive(*boxWindow);
+        reference = Screen().Screenshot().copy(Screen().ClientRect(*boxWindow));
+        Screen().PressKeys("Return");
+        EXPECT_TRUE(box.WaitForExit(ExitTimeout));
+        Screen().Activate(browser);
+        viewer_->AwaitActive(browser);
+    }
+
+    const WindowId viewer = OpenFromBrowser(2);
+    const QImage before = viewer_->PictureOnScreen(viewer);
+    ASSERT_TRUE(QFile::remove(QDir(mapDirectory_.path()).filePath(maps_[3].name)));
+    Screen().PressKeys("Next");
+
+    std::optional<WindowId> errorBox;
+    ASSERT_TRUE(Await([&] {
+        for (WindowId window : Screen().VisibleWindows(".", viewer_->Process().Pid())) {
+            if (window != viewer) {
+                errorBox = window;
+            }
+        }
+        return errorBox.has_value();
+    })) << "no error box appeared";
+    EXPECT_EQ(Screen().Caption(*errorBox), ViewerTitle);
+    viewer_->AwaitActive(*errorBox);
+    const QImage shown = Screen().Screenshot().copy(Screen().ClientRect(*errorBox));
+    EXPECT_EQ(shown.size(), reference.size()) << "the error box differs from the standard one";
+    EXPECT_TRUE(shown == reference)
+        << "the error box does not look like the standard one reading \""
+        << MissingFileMessage.toStdString() << "\"";
+
+    Screen().PressKeys("Return");
+    EXPECT_TRUE(viewer_->AwaitGone(*errorBox)) << "Enter did not close the error box";
+    viewer_->AwaitActive(viewer);
+    // The grid keeps the map before; the overlay names the map that could not be read.
+    ExpectPicture(viewer, grid_, "after the error");
+    const QRect nameLine = OverlaySecondLine;
+    EXPECT_TRUE(Await([&] {
+        return viewer_->PictureOnScreen(viewer).copy(nameLine) != before.copy(nameLine);
+    })) << "the overlay's map line still names the map before";
+
+    Screen().PressKeys("Next");
+    grid_ = grid_.OverlaidBy(maps_[4].map);
+    ExpectPicture(viewer, grid_, "after stepping on past the missing map");
+}
+
+// The ways a user ends the program.
+enum class Ending {
+    EscInTheViewer,
+    EscInFullScreen,
+    ClosingTheViewer,
+    ClosingTheBrowserAtStart,
+    ClosingTheBrowserAfterViewing,
+};
+
+class ProgramEnd : public ViewerEndToEnd, public ::testing::WithParamInterface<Ending> {
+  protected:
+    void CloseActiveWindow() { Screen().PressKeys("alt+F4"); }  // the window manager's close
+};
+
+TEST_P(ProgramEnd, EndsTheProgram) {
+    switch (GetParam()) {
+        case Ending::EscInTheViewer:
+            OpenFromBrowser(0);
+            Screen().PressKeys("Escape");
+            break;
+        case Ending::EscInFullScreen: {
+            const WindowId viewer = OpenFromBrowser(0);
+            Screen().PressKeys("alt+Return");
+            ASSERT_TRUE(Await(
+                [&] { return Screen().ClientRect(viewer) == QRect(QPoint(0, 0), ScreenSize); }));
+            Screen().PressKeys("Escape");
+            break;
+        }
+        case Ending::ClosingTheViewer:
+            OpenFromBrowser(0);
+            CloseActiveWindow();
+            break;
+        case Ending::ClosingTheBrowserAtStart:
+            viewer_->AwaitActive(viewer_->AwaitBrowser());
+            CloseActiveWindow();
+            break;
+        case Ending::ClosingTheBrowserAfterViewing:
+            ClickBrowserButton(OpenFromBrowser(0));
+            viewer_->AwaitActive(viewer_->AwaitBrowser());
+            CloseActiveWindow();
+            break;
+    }
+    ASSERT_TRUE(viewer_->Process().WaitForExit(ExitTimeout)) << "the program is still running";
+    EXPECT_TRUE(viewer_->Process().ExitedNormally()) << "the program crashed";
+    EXPECT_EQ(viewer_->Process().ExitCode(), 0);
+}
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
+    switch (info.param) {
+        case Ending::EscInTheViewer:
+            return "EscInTheViewer";
+        case Ending::EscInFullScreen:
+            return "EscInFullScreen";
+        case Ending::ClosingTheViewer:
+            return "ClosingTheViewer";
+        case Ending::ClosingTheBrowserAtStart:
+            return "ClosingTheBrowserAtStart";
+        case Ending::ClosingTheBrowserAfterViewing:
+            return "ClosingTheBrowserAfterViewing";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByUser, ProgramEnd,
+                         ::testing::Values(Ending::EscInTheViewer, Ending::EscInFullScreen,
+                                           Ending::ClosingTheViewer,
+                                           Ending::ClosingTheBrowserAtStart,
+                                           Ending::ClosingTheBrowserAfterViewing),
+                         EndingName);
+
+}  // namespace
+
+}  // namespace gravlok::e2e

@@ -1,0 +1,80 @@
+#include "XSession.h"
+
+#include <QDir>
+
+#include <stdexcept>
+#include <thread>
+
+namespace gravlok::e2e {
+
+namespace {
+
+constexpr std::chrono::seconds ServerStartTimeout{15};
+constexpr std::chrono::seconds WindowManagerStartTimeout{15};
+constexpr std::chrono::milliseconds PollInterval{20};
+
+QProcessEnvironment ClientEnvironment(const QString& display, const QTemporaryDir& scratch) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_SCALE_FACTOR");
+    environment.remove("QT_SCREEN_SCALE_FACTORS");
+    // The user's own settings (openbox's rc.xml among them) must not change what the tests see.
+    environment.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
+    return environment;
+}
+
+}  // namespace
+
+XSession::XSession(QSize screenSize) : screenSize_(screenSize) {
+    if (!scratch_.isValid()) {
+        throw std::runtime_error("cannot create a scratch directory");
+    }
+    QDir(scratch_.path()).mkdir("config");
+    QDir(scratch_.path()).mkdir("runtime");
+    QFile::setPermissions(scratch_.filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QString screen = QString("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
+    // -displayfd 1: the server picks a free display and prints its number once it accepts clients.
+    server_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_XVFB,
+                                             QStringList{"-displayfd", "1", "-screen", "0", screen,
+                                                         "-nolisten", "tcp", "-br", "-noreset"},
+                                             QProcessEnvironment::systemEnvironment(), QString{},
+                                             QString{});
+    const QByteArray number = server_->ReadLine(ServerStartTimeout);
+    if (number.isEmpty()) {
+        throw std::runtime_error("Xvfb did not report a display number");
+    }
+    environment_ = ClientEnvironment(":" + QString::fromLatin1(number), scratch_);
+    windowManager_ =
+        std::make_unique<ChildProcess>(GRAVLOK_E2E_OPENBOX, QStringList{"--sm-disable"},
+                                       environment_, QString{}, scratch_.filePath("openbox.log"));
+    AwaitWindowManager();
+}
+
+XSession::~XSession() {
+    windowManager_.reset();
+    server_.reset();
+}
+
+void XSession::AwaitWindowManager() {
+    const auto deadline = std::chrono::steady_clock::now() + WindowManagerStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int exitCode = 0;
+        const QByteArray answer = RunCommand(
+            GRAVLOK_E2E_XPROP, {"-root", "_NET_SUPPORTING_WM_CHECK"}, environment_, &exitCode);
+        if (exitCode == 0 && answer.contains("window id")) {
+            return;
+        }
+        if (!windowManager_->Running()) {
+            throw std::runtime_error("openbox ended at start");
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+    throw std::runtime_error("openbox did not take over the display");
+}
+
+}  // namespace gravlok::e2e

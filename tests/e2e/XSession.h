@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "ChildProcess.h"
+
+namespace gravlok::e2e {
+
+// A private X display (Xvfb on the first free display number) with a window manager
+// (openbox) running on it. Both are stopped when the session ends.
+class XSession {
+  public:
+    // Throws std::runtime_error when the server or the window manager does not come up.
+    explicit XSession(QSize screenSize);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    QSize ScreenSize() const { return screenSize_; }
+    // What a program needs to run as a client of this display (and of nothing else).
+    const QProcessEnvironment& Environment() const { return environment_; }
+    // A scratch directory that lives as long as the session.
+    QString ScratchPath(const QString& name) const { return scratch_.filePath(name); }
+
+  private:
+    void AwaitWindowManager();
+
+    QSize screenSize_;
+    QTemporaryDir scratch_;
+    QProcessEnvironment environment_;
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> windowManager_;
+};
+
+}  // namespace gravlok::e2e

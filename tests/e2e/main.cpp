@@ -1,0 +1,17 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ErrorBoxReference.h"
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], gravlok::e2e::ShowErrorBoxSwitch) == 0) {
+        return gravlok::e2e::ShowErrorBox(argc, argv);
+    }
+    // The tests start and watch programs through QProcess, which wants an application object.
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
