@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ColorRef.h"
+#include "Surface.h"
+
+namespace gravlok {
+
+// One picture of an image list: a bitmap file's bytes and how to draw it. The settings are plain
+// members; the surface is made from them when the list's display initialises.
+class DXImageItem {
+public:
+    std::string Name;
+    std::vector<std::uint8_t> Bitmap;  // a whole .bmp file
+    int PatternWidth = 0;   // 0: the whole width is one pattern column
+    int PatternHeight = 0;  // 0: the whole height is one pattern row
+    bool SystemMemory = false;  // kept for the definitions; every surface lives in memory here
+    bool Transparent = true;
+    ColorRef TransparentColor = clNone;
+
+    // Decodes the bitmap into a surface of the format, keyed with TransparentColor when
+    // Transparent. Throws std::runtime_error naming the item when the bitmap cannot be decoded.
+    void Prepare(PixelFormat format);
+    void Release() { surface_ = Surface(); }
+    bool Prepared() const { return !surface_.IsNull(); }
+    const Surface& PreparedSurface() const { return surface_; }
+
+    // Patterns are cut from the prepared picture left to right, then top to bottom; 0 while not
+    // prepared.
+    int PatternCount() const;
+    QRect PatternRect(int pattern) const;
+
+private:
+    QSize PatternSize() const;
+
+    Surface surface_;
+};
+
+}  // namespace gravlok

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+#include "FrameTimerRule.h"
+
+namespace gravlok {
+
+// The frame timer: ticks every Interval ms while enabled (and, with ActiveOnly, while the
+// application is active) and measures the frame rate (see FrameTimerRule). Between ticks it
+// sleeps on a precise single-shot QTimer set for the moment the next tick is due.
+// Starts enabled, Interval 1000, ActiveOnly on. Feed it the application's activation through
+// SetApplicationActive.
+class DXTimer : public QObject {
+    Q_OBJECT
+
+public:
+    // `clock` in milliseconds; a monotonic clock when empty.
+    explicit DXTimer(QObject* parent = nullptr, FrameTimerRule::Clock clock = {});
+
+    int Interval() const { return rule_.Interval(); }
+    void SetInterval(int intervalMs);
+    bool ActiveOnly() const { return rule_.ActiveOnly(); }
+    void SetActiveOnly(bool value);
+    bool Enabled() const { return rule_.Enabled(); }
+    void SetEnabled(bool value);
+    int FrameRate() const { return rule_.FrameRate(); }
+
+    // Runs OnActivate or OnDeactivate, then resumes or pauses; nothing when unchanged.
+    void SetApplicationActive(bool active);
+    bool ApplicationActive() const { return rule_.ApplicationActive(); }
+
+    std::function<void(int lagCount)> OnTimer;
+    std::function<void()> OnActivate;
+    std::function<void()> OnDeactivate;
+
+private:
+    void Wake();
+    void Schedule();
+
+    FrameTimerRule rule_;
+    FrameTimerRule::Clock clock_;
+    QTimer wakeUp_;
+};
+
+}  // namespace gravlok

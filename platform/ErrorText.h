@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace gravlok {
+
+// The text the error box shows for an exception's message: the message with a full stop added
+// when its last character sorts after "." (so "File not found" gains one, "(640x480 24bit)" not).
+QString ErrorText(const QString& message);
+std::string ErrorText(const std::string& message);
+
+}  // namespace gravlok

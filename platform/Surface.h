@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "PixelFormat.h"
+#include "SurfaceCanvas.h"
+
+namespace gravlok {
+
+// A pixel buffer in one pixel format with an optional colour key, backed by a QImage.
+class Surface {
+public:
+    Surface() = default;
+    // A surface of the size, black. Throws std::bad_alloc when the pixels cannot be had.
+    Surface(int width, int height, PixelFormat format);
+    // The image's pixels in the given format (each component cut to the format's bits).
+    static Surface FromImage(const QImage& image, PixelFormat format);
+
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    ~Surface();
+
+    bool IsNull() const { return image_.isNull(); }
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    QRect Rect() const { return image_.rect(); }
+    PixelFormat Format() const { return format_; }
+
+    // Sets every pixel to the colour.
+    void Fill(QRgb colour);
+
+    // From now on drawing this surface onto another skips the pixels equal to the colour as
+    // this surface stores it.
+    void SetColorKey(QRgb colour);
+    void ClearColorKey();
+    bool HasColorKey() const { return colorKey_.has_value(); }
+    // Whether any pixel equals the colour key (false without a key).
+    bool ContainsKeyPixel() const;
+
+    // Copies the source onto this surface with its top-left corner at (x, y), clipped at every
+    // edge, leaving the pixels where the source has its colour key. A source in another pixel
+    // format is converted first.
+    void Draw(const Surface& source, int x, int y);
+    // The same for the part `sourceRect` of the source (clipped to the source).
+    void Draw(const Surface& source, const QRect& sourceRect, int x, int y);
+
+    // The text canvas of this surface; call Release() on it to finish the text.
+    SurfaceCanvas& Canvas();
+
+    // The pixels (releases the canvas first, so text drawn is included).
+    const QImage& Image();
+    const QImage& Image() const { return image_; }
+    QRgb PixelAt(int x, int y) const { return image_.pixel(x, y); }
+    // The colour as this surface stores it.
+    std::uint32_t PixelValueOf(QRgb colour) const { return gravlok::PixelValueOf(format_, colour); }
+
+private:
+    void Changed() { keyScan_.reset(); }
+    void ReleaseCanvas();
+    bool ScanForKey() const;
+
+    QImage image_;
+    PixelFormat format_ = PixelFormat::Xrgb8888;
+    std::optional<std::uint32_t> colorKey_;
+    mutable std::optional<bool> keyScan_;  // cached ContainsKeyPixel()
+    std::unique_ptr<SurfaceCanvas> canvas_;
+};
+
+}  // namespace gravlok

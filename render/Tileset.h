@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "DXImageList.h"
+
+namespace gravlok {
+
+// Replaces the list's items with the 62 built-in tiles, item i being tile index i, each with its
+// label and the settings every tile has (one pattern, transparent with clNone). Throws
+// std::runtime_error naming the resource when one is missing or not in the tile layout.
+void LoadTileset(DXImageList& list);
+
+// Throws std::runtime_error naming `name` unless the bytes are a tile bitmap exactly: a 14-byte
+// file header and a 40-byte BITMAPINFOHEADER, 10 × 10, one plane, 24 bits, no compression,
+// image size 320, no colour table, then ten rows of 32 bytes, the bottom row first.
+void CheckTileBitmap(std::span<const std::uint8_t> bytes, const std::string& name);
+
+}  // namespace gravlok
