@@ -1,0 +1,86 @@
+#include "Application.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "ErrorText.h"
+
+namespace gravlok {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The program ends when its main window closes, whichever windows are still open.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
+}
+
+Application* Application::Instance() {
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::SetTitle(const QString& title) {
+    title_ = title;
+}
+
+void Application::RegisterForm(QWidget* form) {
+    if (mainForm_.isNull()) {
+        mainForm_ = form;
+    }
+}
+
+int Application::Run() {
+    if (!mainForm_.isNull()) {
+        mainForm_->show();
+    }
+    return exec();
+}
+
+void Application::Terminate() {
+    quit();
+}
+
+void Application::SetActive(bool active) {
+    if (active == active_) {
+        return;
+    }
+    active_ = active;
+    emit ActiveChanged(active);
+}
+
+QString Application::MessageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return ErrorText(QString::fromUtf8(exception.what()));
+    } catch (...) {
+        return ErrorText(QStringLiteral("Unknown error"));
+    }
+}
+
+void Application::ShowException(std::exception_ptr error) {
+    const QString text = MessageOf(error);
+    if (recorder_) {
+        recorder_(title_, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, activeWindow());
+    box.exec();
+}
+
+void Application::ShowExceptionLater(std::exception_ptr error) {
+    QTimer::singleShot(0, this, [this, error] { ShowException(error); });
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    std::exception_ptr error;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // The box runs its own event loop, so it opens only once the handler's stack is gone.
+    ShowException(error);
+    return true;
+}
+
+}  // namespace gravlok

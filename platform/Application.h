@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+
+namespace gravlok {
+
+// The program's application object: its title, its main window, whether it is the active
+// application, and the one place where every exception that reaches the event loop is shown in
+// the standard error box, after which the program carries on.
+class Application : public QApplication {
+    Q_OBJECT
+
+  public:
+    // Receives the caption and text of each error box instead of the user seeing it.
+    using ErrorBoxRecorder = std::function<void(const QString& caption, const QString& text)>;
+
+    Application(int& argc, char** argv);
+
+    // The running application object, or nullptr when the program made a plain QApplication.
+    static Application* Instance();
+
+    const QString& Title() const { return title_; }
+    // The caption of error boxes. Not appended to window captions.
+    void SetTitle(const QString& title);
+
+    // The first window registered; closing it ends Run().
+    QWidget* MainForm() const { return mainForm_; }
+    // Called by every window as it is created; the first becomes the main window (again, once
+    // the main window has been destroyed).
+    void RegisterForm(QWidget* form);
+
+    // Shows the main window and processes events until it closes; returns the exit code.
+    int Run();
+    // Ends Run() once control returns to the event loop.
+    void Terminate();
+
+    // True from creation on, then whatever the window system last said.
+    bool Active() const { return active_; }
+    // Emits ActiveChanged when the value changes.
+    void SetActive(bool active);
+
+    // Shows the error box for the exception and returns once the user has dismissed it.
+    void ShowException(std::exception_ptr error);
+    // Shows the error box for the exception once control is back in the event loop, for errors
+    // found where no box may open (while windows are being built).
+    void ShowExceptionLater(std::exception_ptr error);
+
+    // While set, error boxes go to `recorder` instead of the screen.
+    void SetErrorBoxRecorder(ErrorBoxRecorder recorder) { recorder_ = std::move(recorder); }
+
+    // The text an error box shows for an exception.
+    static QString MessageOf(std::exception_ptr error);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  signals:
+    void ActiveChanged(bool active);
+
+  private:
+    QString title_;
+    QPointer<QWidget> mainForm_;
+    bool active_ = true;
+    ErrorBoxRecorder recorder_;
+};
+
+}  // namespace gravlok

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace gravlok {
+
+class FileListBox;
+
+// The directories of one drive as a list: the path from the drive's root down to the current
+// directory, then the current directory's sub-directories. Double-click or Enter on an item
+// opens it; the linked file list then shows that directory. It starts at the process's current
+// directory.
+class DirectoryListBox : public QListWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int DefaultItemHeight = 16;
+    static constexpr int IndentWidth = 8;
+    static constexpr int PathRole = Qt::UserRole;
+
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+
+    QString Directory() const { return directory_; }
+    QString Drive() const { return drive_; }
+    // Shows `directory` and hands it to the file list. Throws the file list's IoError when
+    // that directory cannot be read (this list shows it all the same).
+    void SetDirectory(const QString& directory);
+
+    FileListBox* FileList() const { return fileList_; }
+    void SetFileList(FileListBox* fileList) { fileList_ = fileList; }
+
+    void SetItemHeight(int height);
+
+  signals:
+    void DirectoryChanged(const QString& directory);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void ShowDirectories();
+    void AddItem(const QString& text, const QString& path, int level, bool open);
+    // Opens the item's directory once the event that chose it has been handled.
+    void Open(const QListWidgetItem* item);
+
+    QString directory_;
+    QString drive_;
+    FileListBox* fileList_ = nullptr;
+};
+
+}  // namespace gravlok

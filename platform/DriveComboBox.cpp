@@ -1,0 +1,50 @@
+#include "DriveComboBox.h"
+
+#include <QDir>
+#include <QSignalBlocker>
+
+#include "DirectoryListBox.h"
+#include "Drives.h"
+
+namespace gravlok {
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+    addItems(MountedDrives());
+    ShowDrive(DriveOf(QDir::currentPath()));
+    // Opening the drive from inside the combo box's own signal would run the directory
+    // list's work (and its errors) in the middle of the popup's handling.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        QMetaObject::invokeMethod(
+            this, [this, drive = itemText(index)] { SetDrive(drive); }, Qt::QueuedConnection);
+    });
+}
+
+void DriveComboBox::SetDrive(const QString& drive) {
+    ShowDrive(drive);
+    if (dirList_ != nullptr) {
+        dirList_->SetDirectory(drive);
+    }
+}
+
+void DriveComboBox::SetDirList(DirectoryListBox* dirList) {
+    if (dirList_ != nullptr) {
+        disconnect(dirList_, nullptr, this, nullptr);
+    }
+    dirList_ = dirList;
+    if (dirList_ != nullptr) {
+        connect(dirList_, &DirectoryListBox::DirectoryChanged, this,
+                [this] { ShowDrive(dirList_->Drive()); });
+    }
+}
+
+void DriveComboBox::ShowDrive(const QString& drive) {
+    const QSignalBlocker blocker(this);
+    int index = findText(drive);
+    if (index < 0) {
+        addItem(drive);
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
+}
+
+}  // namespace gravlok

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace gravlok {
+
+// The mount paths of the mounted file systems that can be read: the root first, the others in
+// name order.
+QStringList MountedDrives();
+
+// The mount path of the file system that holds `path`; "/" when the path cannot be resolved.
+QString DriveOf(const QString& path);
+
+}  // namespace gravlok

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "KeyCodes.h"
+
+namespace gravlok {
+
+// How a window's frame looks and whether the user can resize it.
+enum class BorderStyle { bsNone, bsSingle, bsSizeable };
+
+// The buttons a window's title bar offers besides its caption.
+enum class BorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+Q_DECLARE_FLAGS(BorderIcons, BorderIcon)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BorderIcons)
+
+// What happens to a window once its close handler has run.
+enum class CloseAction { caNone, caHide };
+
+// A top-level window with the settings the program's windows are defined by. Its position is
+// that of the outer frame, its size that of the client area. The first window created becomes
+// the application's main window; closing the main window ends the program, closing any other
+// one hides it.
+class Form : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form(QWidget* parent = nullptr);
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void SetClientWidth(int width) { SetClientSize(width, height()); }
+    void SetClientHeight(int height) { SetClientSize(width(), height); }
+    void SetClientSize(int width, int height);
+
+    int Left() const { return pos().x(); }
+    int Top() const { return pos().y(); }
+    void SetPosition(int left, int top) { move(left, top); }
+
+    BorderStyle GetBorderStyle() const { return borderStyle_; }
+    // Keeps the window's place, size and visibility.
+    void SetBorderStyle(BorderStyle style);
+    BorderIcons GetBorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(BorderIcons icons);
+
+    QColor Color() const;
+    void SetColor(const QColor& color);
+
+    // Closes the window as the close box does: the close handler runs first.
+    void Close() { close(); }
+
+    // Every key that goes down while the window is active, except the focus keys (Tab and
+    // Shift+Tab). A handler that sets the key to KeyNone marks it as handled.
+    std::function<void(KeyCode& key, ShiftState shift)> OnKeyDown;
+    // Runs when the window is about to close; it may change what closing does.
+    std::function<void(CloseAction& action)> OnClose;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ApplyWindowFlags();
+    void ApplySizeLimits();
+
+    BorderStyle borderStyle_ = BorderStyle::bsSizeable;
+    BorderIcons borderIcons_ =
+        BorderIcon::biSystemMenu | BorderIcon::biMinimize | BorderIcon::biMaximize;
+};
+
+}  // namespace gravlok

@@ -1,0 +1,129 @@
+#include "Application.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "ErrorBoxRecorder.h"
+#include "Form.h"
+#include "IoError.h"
+
+namespace gravlok {
+namespace {
+
+Application& App() {
+    return *Application::Instance();
+}
+
+// A window whose key handler fails, as a handler in the program would.
+struct FailingForm : Form {
+    FailingForm() {
+        OnKeyDown = [](KeyCode&, ShiftState) { throw IoError(ENOENT); };
+    }
+};
+
+TEST(ApplicationErrorBox, CatchesWhatAHandlerThrowsAndGoesOn) {
+    ErrorBoxRecorder recorder;
+    FailingForm form;
+    form.show();
+    QTest::keyClick(&form, Qt::Key_A);
+    QTest::keyClick(&form, Qt::Key_B);
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes[0].caption, QStringLiteral("Test Title"));
+    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("File not found."));
+}
+
+TEST(ApplicationErrorBox, CatchesWhatTimersAndQueuedCallsThrow) {
+    ErrorBoxRecorder recorder;
+    QTimer::singleShot(0, &App(), [] { throw std::runtime_error("From a timer"); });
+    QMetaObject::invokeMethod(
+        &App(), [] { throw std::runtime_error("Display mode cannot be changed (640x480 24bit)"); },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.boxes.size() == 2; }));
+    EXPECT_EQ(recorder.Texts(), (std::vector<QString>{QStringLiteral("From a timer."),
+                                                      QStringLiteral("Display mode cannot be "
+                                                                     "changed (640x480 24bit)")}));
+}
+
+TEST(ApplicationErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"File access denied", "File access denied."}, {"I/O error 5", "I/O error 5."},
+        {"Ends in a stop.", "Ends in a stop."},        {"Ends in a bracket)", "Ends in a bracket)"},
+        {"Ends in a comma,", "Ends in a comma,"},      {"Ends in a slash/", "Ends in a slash/."},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(Application::MessageOf(std::make_exception_ptr(std::runtime_error(item.message))),
+                  QString::fromUtf8(item.shown))
+            << item.message;
+    }
+}
+
+TEST(ApplicationErrorBox, IsAModalErrorBoxWithTheTitleAndAnOkButton) {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString buttonText;
+    // The box runs its own loop; look at it from inside that loop, then press OK.
+    QTimer::singleShot(0, &App(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        buttonText = ok->text();
+        ok->click();
+    });
+    App().ShowException(std::make_exception_ptr(IoError(EACCES)));
+    EXPECT_EQ(caption, QStringLiteral("Test Title"));
+    EXPECT_EQ(text, QStringLiteral("File access denied."));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_FALSE(buttonText.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ApplicationMainForm, IsTheFirstWindowCreatedAndClosingItEndsTheLoop) {
+    Form first;
+    Form second;
+    EXPECT_EQ(App().MainForm(), &first);
+    QTimer::singleShot(0, &second, [&] {
+        second.show();
+        second.close();  // another window only hides
+        EXPECT_FALSE(second.isVisible());
+        first.close();
+    });
+    QTimer watchdog;
+    bool timedOut = false;
+    watchdog.callOnTimeout([&] {
+        timedOut = true;
+        App().quit();
+    });
+    watchdog.start(10000);
+    EXPECT_EQ(App().Run(), 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(first.isVisible());
+}
+
+TEST(ApplicationActivation, IsActiveFromCreationAndReportsChanges) {
+    EXPECT_TRUE(App().Active());
+    QSignalSpy spy(&App(), &Application::ActiveChanged);
+    App().SetActive(false);
+    App().SetActive(false);
+    App().SetActive(true);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[0][0].toBool(), false);
+    EXPECT_EQ(spy[1][0].toBool(), true);
+}
+
+}  // namespace
+}  // namespace gravlok

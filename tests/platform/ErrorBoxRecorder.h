@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "Application.h"
+
+namespace gravlok {
+
+// Collects the error boxes the application shows while it exists, instead of showing them.
+class ErrorBoxRecorder {
+  public:
+    struct Box {
+        QString caption;
+        QString text;
+    };
+
+    ErrorBoxRecorder() {
+        Application::Instance()->SetErrorBoxRecorder(
+            [this](const QString& caption, const QString& text) {
+                boxes.push_back({caption, text});
+            });
+    }
+    ~ErrorBoxRecorder() { Application::Instance()->SetErrorBoxRecorder({}); }
+    ErrorBoxRecorder(const ErrorBoxRecorder&) = delete;
+    ErrorBoxRecorder& operator=(const ErrorBoxRecorder&) = delete;
+
+    std::vector<QString> Texts() const {
+        std::vector<QString> texts;
+        for (const Box& box : boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    std::vector<Box> boxes;
+};
+
+}  // namespace gravlok

@@ -1,0 +1,145 @@
+#include "Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <optional>
+
+#include "DXForm.h"
+
+namespace gravlok {
+namespace {
+
+// A shown window that records what its key handler receives.
+class KeyForm : public Form {
+  public:
+    KeyForm() {
+        OnKeyDown = [this](KeyCode& key, ShiftState shift) { received = {key, shift}; };
+        show();
+    }
+    // The handler's view of the key itself; QtTest presses the modifiers before it.
+    std::optional<std::pair<KeyCode, ShiftState>> Press(Qt::Key key,
+                                                        Qt::KeyboardModifiers modifiers = {}) {
+        received.reset();
+        QTest::keyClick(this, key, modifiers);
+        return received;
+    }
+    // Only the key's own event, without the modifiers' presses before it.
+    std::optional<std::pair<KeyCode, ShiftState>> PressAlone(Qt::Key key,
+                                                             Qt::KeyboardModifiers modifiers) {
+        received.reset();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(this, &press);
+        return received;
+    }
+    std::optional<std::pair<KeyCode, ShiftState>> received;
+};
+
+TEST(FormKeys, ArriveAsVirtualKeyCodesWithTheirModifiers) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        KeyCode code;
+        ShiftState shift;
+    };
+    const Case cases[] = {
+        {Qt::Key_Escape, {}, 27, {}},
+        {Qt::Key_Return, {}, 13, {}},
+        {Qt::Key_Enter, Qt::KeypadModifier, 13, {}},
+        {Qt::Key_Return, Qt::AltModifier, 13, ShiftKey::Alt},
+        {Qt::Key_Return, Qt::AltModifier | Qt::ControlModifier, 13, ShiftKey::Alt | ShiftKey::Ctrl},
+        {Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, 13, ShiftKey::Alt | ShiftKey::Shift},
+        {Qt::Key_PageUp, {}, 33, {}},
+        {Qt::Key_PageDown, {}, 34, {}},
+        {Qt::Key_Left, {}, 37, {}},
+        {Qt::Key_Up, {}, 38, {}},
+        {Qt::Key_Right, {}, 39, {}},
+        {Qt::Key_Down, {}, 40, {}},
+        {Qt::Key_A, {}, 65, {}},
+        {Qt::Key_Z, Qt::ShiftModifier, 90, ShiftKey::Shift},
+        {Qt::Key_5, {}, 53, {}},
+        {Qt::Key_F1, {}, 112, {}},
+        {Qt::Key_F12, {}, 123, {}},
+        // A modifier going down counts as held, as the window system reports it.
+        {Qt::Key_Shift, {}, 16, ShiftKey::Shift},
+        {Qt::Key_Control, {}, 17, ShiftKey::Ctrl},
+        {Qt::Key_Alt, {}, 18, ShiftKey::Alt},
+        {Qt::Key_Space, {}, 32, {}},
+        {Qt::Key_Comma, {}, 188, {}},
+        {Qt::Key_Tab, Qt::ControlModifier, 9, ShiftKey::Ctrl},
+        {Qt::Key_4, Qt::KeypadModifier, 100, {}},
+        {Qt::Key_Egrave, {}, KeyNone, {}},
+    };
+    KeyForm form;
+    for (const Case& item : cases) {
+        const auto received = form.Press(item.key, item.modifiers);
+        ASSERT_TRUE(received.has_value()) << std::hex << item.key;
+        EXPECT_EQ(received->first, item.code) << std::hex << item.key;
+        EXPECT_EQ(received->second, item.shift) << std::hex << item.key;
+    }
+}
+
+TEST(FormKeys, TabAndShiftTabAreKeptForTheFocus) {
+    KeyForm form;
+    EXPECT_FALSE(form.PressAlone(Qt::Key_Tab, {}).has_value());
+    EXPECT_FALSE(form.PressAlone(Qt::Key_Backtab, Qt::ShiftModifier).has_value());
+    EXPECT_TRUE(form.PressAlone(Qt::Key_Tab, Qt::AltModifier).has_value());
+    EXPECT_TRUE(
+        form.PressAlone(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier).has_value());
+}
+
+TEST(FormBorder, SingleIsFixedAndChangingItKeepsPlaceSizeAndVisibility) {
+    Form form;
+    form.SetBorderStyle(BorderStyle::bsSingle);
+    form.SetClientSize(320, 200);
+    form.SetPosition(40, 30);
+    form.show();
+    EXPECT_EQ(form.minimumSize(), QSize(320, 200));
+    EXPECT_EQ(form.maximumSize(), QSize(320, 200));
+
+    form.SetBorderStyle(BorderStyle::bsNone);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    form.SetBorderStyle(BorderStyle::bsSizeable);
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.pos(), QPoint(40, 30));
+    EXPECT_EQ(form.size(), QSize(320, 200));
+}
+
+TEST(FormBorder, IconsGiveTheTitleBarButtons) {
+    Form form;
+    form.SetBorderStyle(BorderStyle::bsSingle);
+    form.SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(DXFormPlacement, RestoresPositionAndSizeAfterFullScreen) {
+    DXForm form;
+    form.SetClientSize(300, 200);
+    form.SetPosition(50, 60);
+    form.show();
+    form.RestoreWindowPlacement();  // nothing saved yet: stays
+    EXPECT_EQ(form.pos(), QPoint(50, 60));
+
+    form.SaveWindowPlacement();
+    form.SetBorderStyle(BorderStyle::bsNone);
+    form.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() != QSize(300, 200); }));
+    form.showNormal();
+    form.RestoreWindowPlacement();
+    form.SetBorderStyle(BorderStyle::bsSizeable);
+    EXPECT_EQ(form.pos(), QPoint(50, 60));
+    EXPECT_EQ(form.size(), QSize(300, 200));
+    EXPECT_FALSE(form.isFullScreen());
+}
+
+}  // namespace
+}  // namespace gravlok
