@@ -38,7 +38,8 @@ Q_DECLARE_FLAGS(DXDrawOptions, DXDrawOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DXDrawOptions)
 
 // The options that mean something only with do3D; SetOptions drops them without it.
-inline constexpr unsigned DXDraw3DOnlyOptions = doDirectX7Mode | doRetainedMode | doHardware | doSelectDriver | doZBuffer;
+inline constexpr unsigned DXDraw3DOnlyOptions =
+    doDirectX7Mode | doRetainedMode | doHardware | doSelectDriver | doZBuffer;
 
 // The full-screen display mode asked for, and what may change when the screen lacks it.
 struct DXDrawDisplay {
@@ -62,7 +63,7 @@ struct DXDrawDisplay {
 class DXDraw : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit DXDraw(QWidget* parent = nullptr);
     ~DXDraw() override;
 
@@ -123,13 +124,13 @@ public:
     std::function<void()> OnFinalize;
     std::function<void()> OnDblClick;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     DisplayMode FullScreenMode() const;
     QSize FullScreenSurfaceSize(const DisplayMode& mode) const;
     QSize WindowedSurfaceSize() const;

@@ -13,11 +13,11 @@ namespace gravlok {
 // One picture of an image list: a bitmap file's bytes and how to draw it. The settings are plain
 // members; the surface is made from them when the list's display initialises.
 class DXImageItem {
-public:
+  public:
     std::string Name;
     std::vector<std::uint8_t> Bitmap;  // a whole .bmp file
-    int PatternWidth = 0;   // 0: the whole width is one pattern column
-    int PatternHeight = 0;  // 0: the whole height is one pattern row
+    int PatternWidth = 0;              // 0: the whole width is one pattern column
+    int PatternHeight = 0;             // 0: the whole height is one pattern row
     bool SystemMemory = false;  // kept for the definitions; every surface lives in memory here
     bool Transparent = true;
     ColorRef TransparentColor = clNone;
@@ -34,7 +34,7 @@ public:
     int PatternCount() const;
     QRect PatternRect(int pattern) const;
 
-private:
+  private:
     QSize PatternSize() const;
 
     Surface surface_;

@@ -13,7 +13,7 @@ class DXDraw;
 // surface in the display's pixel format when the display initialises and drops them when it
 // finalises.
 class DXImageList {
-public:
+  public:
     DXImageList() = default;
     ~DXImageList();
     DXImageList(const DXImageList&) = delete;
@@ -41,7 +41,7 @@ public:
     void ReleaseSurfaces();
     bool Prepared() const { return prepared_; }
 
-private:
+  private:
     DXDraw* display_ = nullptr;
     bool prepared_ = false;
 };

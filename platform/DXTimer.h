@@ -16,7 +16,7 @@ namespace gravlok {
 class DXTimer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // `clock` in milliseconds; a monotonic clock when empty.
     explicit DXTimer(QObject* parent = nullptr, FrameTimerRule::Clock clock = {});
 
@@ -36,7 +36,7 @@ public:
     std::function<void()> OnActivate;
     std::function<void()> OnDeactivate;
 
-private:
+  private:
     void Wake();
     void Schedule();
 

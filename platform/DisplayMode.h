@@ -22,7 +22,8 @@ struct DisplayModeFallback {
 
 // The requested mode when offered; otherwise the offered mode nearest to it that keeps what the
 // fallback fixes (bit count first, then the size nearest in area); nothing when none fits.
-std::optional<DisplayMode> ChooseDisplayMode(const DisplayMode& requested, const DisplayModeFallback& fallback,
+std::optional<DisplayMode> ChooseDisplayMode(const DisplayMode& requested,
+                                             const DisplayModeFallback& fallback,
                                              const std::vector<DisplayMode>& offered);
 
 }  // namespace gravlok

@@ -11,7 +11,7 @@ namespace gravlok {
 // ActiveOnly the timer pauses while the application is inactive. Knows nothing of Qt: whoever
 // owns it calls Poll() when NextTickDue() comes.
 class FrameTimerRule {
-public:
+  public:
     using Clock = std::function<std::int64_t()>;  // milliseconds, never going back
 
     explicit FrameTimerRule(Clock clock);
@@ -45,7 +45,7 @@ public:
     std::function<void()> OnActivate;
     std::function<void()> OnDeactivate;
 
-private:
+  private:
     void UpdateRunning();
     void Start();
 

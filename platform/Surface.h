@@ -13,7 +13,7 @@ namespace gravlok {
 
 // A pixel buffer in one pixel format with an optional colour key, backed by a QImage.
 class Surface {
-public:
+  public:
     Surface() = default;
     // A surface of the size, black. Throws std::bad_alloc when the pixels cannot be had.
     Surface(int width, int height, PixelFormat format);
@@ -60,15 +60,16 @@ public:
     // The colour as this surface stores it.
     std::uint32_t PixelValueOf(QRgb colour) const { return gravlok::PixelValueOf(format_, colour); }
 
-private:
+  private:
     void Changed() { keyScan_.reset(); }
     void ReleaseCanvas();
     bool ScanForKey() const;
 
     QImage image_;
     PixelFormat format_ = PixelFormat::Xrgb8888;
-    std::optional<std::uint32_t> colorKey_;
-    mutable std::optional<bool> keyScan_;  // cached ContainsKeyPixel()
+    std::optional<std::uint32_t> colorKey_;  // as stored
+    std::optional<QRgb> keyColour_;          // as given
+    mutable std::optional<bool> keyScan_;    // cached ContainsKeyPixel()
     std::unique_ptr<SurfaceCanvas> canvas_;
 };
 

@@ -17,7 +17,7 @@ enum class BrushStyle {
 // Text on a surface. Settings are plain members and last until changed; drawing starts on the
 // first TextOut and becomes part of the surface's pixels at Release().
 class SurfaceCanvas {
-public:
+  public:
     struct CanvasBrush {
         BrushStyle Style = BrushStyle::bsSolid;
         QColor Color = Qt::white;
@@ -45,7 +45,7 @@ public:
     CanvasBrush Brush;
     CanvasFont Font;
 
-private:
+  private:
     QFont CurrentFont() const;
 
     QImage& image_;

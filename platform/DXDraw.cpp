@@ -1,0 +1,214 @@
+#include "DXDraw.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+#include "DXImageList.h"
+#include "DisplayError.h"
+
+namespace gravlok {
+
+DXDraw::DXDraw(QWidget* parent)
+    : QWidget(parent), modeSource_(std::make_shared<ScreenDisplayModeSource>()) {
+    // Every pixel is painted in paintEvent.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+DXDraw::~DXDraw() {
+    // No events now: the handlers' owner may be half destroyed.
+    const std::vector<DXImageList*> lists = imageLists_;
+    for (DXImageList* list : lists) {
+        list->Bind(nullptr);
+    }
+}
+
+void DXDraw::SetOptions(DXDrawOptions options) {
+    if (!options.testFlag(do3D)) {
+        options &= ~DXDrawOptions(DXDraw3DOnlyOptions);
+    }
+    options_ = options;
+}
+
+void DXDraw::SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source) {
+    modeSource_ = source ? std::move(source) : std::make_shared<ScreenDisplayModeSource>();
+}
+
+void DXDraw::AttachImageList(DXImageList* list) {
+    if (std::find(imageLists_.begin(), imageLists_.end(), list) == imageLists_.end()) {
+        imageLists_.push_back(list);
+    }
+}
+
+void DXDraw::DetachImageList(DXImageList* list) {
+    std::erase(imageLists_, list);
+}
+
+bool DXDraw::CanDraw() const {
+    return initialized_ && !initializing_ && !finalizing_ && !surface_.IsNull();
+}
+
+DisplayMode DXDraw::FullScreenMode() const {
+    const DisplayMode requested{display_.Width, display_.Height, display_.BitCount};
+    std::vector<DisplayMode> offered = modeSource_->Modes(*this);
+    // Only modes a surface can be made in.
+    std::erase_if(offered,
+                  [](const DisplayMode& mode) { return !PixelFormatOfBitCount(mode.BitCount); });
+    const std::optional<DisplayMode> chosen = ChooseDisplayMode(
+        requested, {display_.FixedBitCount, display_.FixedRatio, display_.FixedSize}, offered);
+    if (!chosen) {
+        throw DisplayError(QString::asprintf("Display mode cannot be changed (%dx%d %dbit)",
+                                             requested.Width, requested.Height, requested.BitCount)
+                               .toStdString());
+    }
+    return *chosen;
+}
+
+QSize DXDraw::FullScreenSurfaceSize(const DisplayMode& mode) const {
+    // What the window places around the display area (a toolbar, say) takes its share of the
+    // mode's screen, as it would on a real screen of that size.
+    const QSize around = isWindow() ? QSize(0, 0) : window()->size() - size();
+    return {std::max(1, mode.Width - std::max(0, around.width())),
+            std::max(1, mode.Height - std::max(0, around.height()))};
+}
+
+QSize DXDraw::WindowedSurfaceSize() const {
+    const QSize wanted = autoSize_ ? size() : surfaceSize_;
+    return {std::max(1, wanted.width()), std::max(1, wanted.height())};
+}
+
+PixelFormat DXDraw::WindowedPixelFormat() const {
+    // Deeper desktops, and the 256-colour ones we do not emulate, store 32 bits a pixel.
+    const int bits = modeSource_->DesktopBitCount(*this);
+    return bits == 15 || bits == 16 ? *PixelFormatOfBitCount(bits) : PixelFormat::Xrgb8888;
+}
+
+void DXDraw::MakeSurface(QSize size, PixelFormat format) {
+    surface_ = gravlok::Surface(size.width(), size.height(), format);
+}
+
+void DXDraw::Initialize() {
+    Finalize();
+    initializing_ = true;
+    try {
+        if (options_.testFlag(doFullScreen)) {
+            const DisplayMode mode = FullScreenMode();
+            display_.Width = mode.Width;
+            display_.Height = mode.Height;
+            display_.BitCount = mode.BitCount;
+            const QSize surfaceSize = FullScreenSurfaceSize(mode);
+            fullScreenActive_ = true;
+            window()->showFullScreen();
+            MakeSurface(surfaceSize, *PixelFormatOfBitCount(mode.BitCount));
+        } else {
+            MakeSurface(WindowedSurfaceSize(), WindowedPixelFormat());
+        }
+        for (DXImageList* list : imageLists_) {
+            list->PrepareSurfaces(surface_.Format());
+        }
+    } catch (...) {
+        for (DXImageList* list : imageLists_) {
+            list->ReleaseSurfaces();
+        }
+        surface_ = gravlok::Surface();
+        initializing_ = false;
+        if (fullScreenActive_) {
+            fullScreenActive_ = false;
+            window()->showNormal();
+        }
+        throw;
+    }
+    initialized_ = true;
+    initializing_ = false;
+    front_ = QImage();
+    update();
+    if (OnInitialize) {
+        OnInitialize();
+    }
+}
+
+void DXDraw::Finalize() {
+    if (!initialized_) {
+        return;
+    }
+    finalizing_ = true;
+    struct Cleanup {
+        DXDraw& display;
+        ~Cleanup() {
+            for (DXImageList* list : display.imageLists_) {
+                list->ReleaseSurfaces();
+            }
+            display.surface_ = gravlok::Surface();
+            display.front_ = QImage();
+            display.initialized_ = false;
+            display.finalizing_ = false;
+            if (display.fullScreenActive_) {
+                display.fullScreenActive_ = false;
+                display.window()->showNormal();
+            }
+            display.update();
+        }
+    } cleanup{*this};
+    if (OnFinalize) {
+        OnFinalize();
+    }
+}
+
+void DXDraw::Flip() {
+    if (!CanDraw()) {
+        return;
+    }
+    // A copy in the format the screen paints fastest; the back surface is free for the next
+    // frame at once.
+    front_ = surface_.Image().convertToFormat(QImage::Format_RGB32);
+    update();
+}
+
+int DXDraw::PresentationScale() const {
+    if (!fullScreenActive_ || front_.isNull()) {
+        return 1;
+    }
+    return std::max(1, std::min(width() / front_.width(), height() / front_.height()));
+}
+
+QRect DXDraw::PresentationRect() const {
+    const QSize shown = front_.size() * PresentationScale();
+    return {QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown};
+}
+
+void DXDraw::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (autoInitialize_ && !autoInitializeDone_) {
+        autoInitializeDone_ = true;
+        // Queued, so that an error reaches the event loop's error box once the window is up.
+        QTimer::singleShot(0, this, [this] { Initialize(); });
+    }
+}
+
+void DXDraw::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (initialized_ && !initializing_ && autoSize_ && !fullScreenActive_) {
+        MakeSurface(WindowedSurfaceSize(), surface_.Format());
+    }
+}
+
+void DXDraw::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(),
+                     fullScreenActive_ ? QColor(Qt::black) : palette().color(backgroundRole()));
+    if (!front_.isNull()) {
+        // Whole-pixel scaling only, never smoothed, also for the device pixel ratio.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(PresentationRect(), front_);
+    }
+}
+
+void DXDraw::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event);
+    if (OnDblClick) {
+        OnDblClick();
+    }
+}
+
+}  // namespace gravlok

@@ -1,0 +1,38 @@
+#include "DXImageItem.h"
+
+#include <QImage>
+#include <stdexcept>
+
+namespace gravlok {
+
+void DXImageItem::Prepare(PixelFormat format) {
+    QImage picture;
+    if (!picture.loadFromData(Bitmap.data(), static_cast<int>(Bitmap.size()), "BMP")) {
+        throw std::runtime_error("Image \"" + Name + "\" is not a readable bitmap");
+    }
+    surface_ = Surface::FromImage(picture, format);
+    if (Transparent) {
+        surface_.SetColorKey(RgbOf(TransparentColor));
+    }
+}
+
+QSize DXImageItem::PatternSize() const {
+    return {PatternWidth > 0 ? PatternWidth : surface_.Width(),
+            PatternHeight > 0 ? PatternHeight : surface_.Height()};
+}
+
+int DXImageItem::PatternCount() const {
+    if (!Prepared()) {
+        return 0;
+    }
+    const QSize pattern = PatternSize();
+    return (surface_.Width() / pattern.width()) * (surface_.Height() / pattern.height());
+}
+
+QRect DXImageItem::PatternRect(int pattern) const {
+    const QSize size = PatternSize();
+    const int columns = std::max(1, surface_.Width() / std::max(1, size.width()));
+    return {QPoint(pattern % columns * size.width(), pattern / columns * size.height()), size};
+}
+
+}  // namespace gravlok

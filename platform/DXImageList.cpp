@@ -1,0 +1,111 @@
+#include "DXImageList.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "DXDraw.h"
+#include "DibInfo.h"
+
+namespace gravlok {
+namespace {
+
+// The 16 standard colours and the slots they always take: the first eight at the bottom, the
+// other eight at the top of the table.
+struct FixedColour {
+    int slot;
+    PaletteEntry entry;  // blue, green, red
+};
+constexpr FixedColour StandardColours[] = {
+    {0, {0, 0, 0, 0}},         {1, {0, 0, 128, 0}},     {2, {0, 128, 0, 0}},
+    {3, {0, 128, 128, 0}},     {4, {128, 0, 0, 0}},     {5, {128, 0, 128, 0}},
+    {6, {128, 128, 0, 0}},     {7, {192, 192, 192, 0}}, {248, {128, 128, 128, 0}},
+    {249, {0, 0, 255, 0}},     {250, {0, 255, 0, 0}},   {251, {0, 255, 255, 0}},
+    {252, {255, 0, 0, 0}},     {253, {255, 0, 255, 0}}, {254, {255, 255, 0, 0}},
+    {255, {255, 255, 255, 0}},
+};
+
+}  // namespace
+
+DXImageList::~DXImageList() {
+    Bind(nullptr);
+}
+
+void DXImageList::Bind(DXDraw* display) {
+    if (display_ == display) {
+        return;
+    }
+    if (display_ != nullptr) {
+        display_->DetachImageList(this);
+        ReleaseSurfaces();
+    }
+    display_ = display;
+    if (display_ != nullptr) {
+        display_->AttachImageList(this);
+        if (display_->Initialized()) {
+            PrepareSurfaces(display_->SurfacePixelFormat());
+        }
+    }
+}
+
+void DXImageList::Draw(int index, Surface& surface, int x, int y, int pattern) const {
+    const DXImageItem& item = Items.at(static_cast<std::size_t>(index));
+    if (!prepared_ || pattern < 0 || pattern >= item.PatternCount()) {
+        return;
+    }
+    surface.Draw(item.PreparedSurface(), item.PatternRect(pattern), x, y);
+}
+
+ColorTableEntries DXImageList::BuildColorTable() const {
+    ColorTableEntries table{};
+    std::array<bool, ColorTableSize> used{};
+    for (const FixedColour& colour : StandardColours) {
+        table[static_cast<std::size_t>(colour.slot)] = colour.entry;
+        used[static_cast<std::size_t>(colour.slot)] = true;
+    }
+    std::size_t nextFree = 0;
+    for (const DXImageItem& item : Items) {
+        DibInfo info;
+        try {
+            info = ReadDibInfo(item.Bitmap);
+        } catch (const std::runtime_error& error) {
+            throw std::runtime_error("Image \"" + item.Name + "\": " + error.what());
+        }
+        for (const PaletteEntry& colour : info.ColorTable) {
+            const PaletteEntry entry{colour.Blue, colour.Green, colour.Red, 0};
+            bool present = false;
+            for (std::size_t slot = 0; slot < table.size(); ++slot) {
+                present = present || (used[slot] && table[slot] == entry);
+            }
+            if (present) {
+                continue;
+            }
+            while (nextFree < used.size() && used[nextFree]) {
+                ++nextFree;
+            }
+            if (nextFree == used.size()) {
+                return table;
+            }
+            table[nextFree] = entry;
+            used[nextFree] = true;
+        }
+    }
+    return table;
+}
+
+void DXImageList::PrepareSurfaces(PixelFormat format) {
+    prepared_ = false;
+    for (DXImageItem& item : Items) {
+        item.Prepare(format);
+    }
+    prepared_ = true;
+}
+
+void DXImageList::ReleaseSurfaces() {
+    prepared_ = false;
+    for (DXImageItem& item : Items) {
+        item.Release();
+    }
+}
+
+}  // namespace gravlok

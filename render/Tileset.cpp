@@ -1,0 +1,75 @@
+#include "Tileset.h"
+
+#include <QFile>
+#include <stdexcept>
+
+#include "DibInfo.h"
+#include "MapGeometry.h"
+#include "TileResources.h"
+
+namespace gravlok {
+namespace {
+
+constexpr int TileSide = 10;
+constexpr int TileBitCount = 24;
+constexpr std::uint32_t TileRowBytes = 32;  // 30 bytes of pixels, padded to four bytes
+constexpr std::uint32_t TileImageSize = TileRowBytes * TileSide;
+constexpr std::uint32_t TilePixelOffset = DibFileHeaderSize + DibInfoHeaderSize;
+constexpr std::uint32_t TileFileSize = TilePixelOffset + TileImageSize;
+
+void Require(bool condition, const std::string& name, const std::string& what) {
+    if (!condition) {
+        throw std::runtime_error("Tile bitmap " + name + " is not in the tile layout: " + what);
+    }
+}
+
+std::vector<std::uint8_t> ReadResource(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("Tile bitmap " + path + " is missing");
+    }
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+void CheckTileBitmap(std::span<const std::uint8_t> bytes, const std::string& name) {
+    DibInfo info;
+    try {
+        info = ReadDibInfo(bytes);
+    } catch (const std::runtime_error& error) {
+        Require(false, name, error.what());
+    }
+    Require(info.HeaderSize == DibInfoHeaderSize, name,
+            "the header is not a 40-byte BITMAPINFOHEADER");
+    Require(info.Width == TileSide && info.Height == TileSide, name,
+            "it is not 10 x 10 pixels, bottom row first");
+    Require(info.Planes == 1, name, "it has not one plane");
+    Require(info.BitCount == TileBitCount, name, "it has not 24 bits per pixel");
+    Require(info.Compression == 0, name, "it is compressed");
+    Require(info.ImageSize == TileImageSize, name, "its image size is not 320");
+    Require(info.ColorsUsed == 0 && info.PixelOffset == TilePixelOffset, name,
+            "it has a colour table");
+    Require(bytes.size() == TileFileSize, name, "it is not 374 bytes long");
+}
+
+void LoadTileset(DXImageList& list) {
+    std::vector<DXImageItem> items;
+    for (int index = 0; index < TileCount; ++index) {
+        const std::string path(TileResourcePath(index));
+        DXImageItem item;
+        item.Name = std::string(TileLabels[static_cast<std::size_t>(index)]);
+        item.Bitmap = ReadResource(path);
+        CheckTileBitmap(item.Bitmap, path);
+        item.PatternWidth = 0;
+        item.PatternHeight = 0;
+        item.SystemMemory = false;
+        item.Transparent = true;
+        item.TransparentColor = clNone;
+        items.push_back(std::move(item));
+    }
+    list.Items = std::move(items);
+}
+
+}  // namespace gravlok

@@ -1,0 +1,121 @@
+// qvl2png: map files to PNG pictures, drawn by the viewer's own frame code.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+#include "DXDraw.h"
+#include "DXImageList.h"
+#include "ErrorText.h"
+#include "Frame.h"
+#include "MapCells.h"
+#include "MapReader.h"
+#include "Tileset.h"
+
+namespace {
+
+constexpr int PictureWidth = 640;
+constexpr int PictureHeight = 450;
+
+const char* const Description =
+    "Draws each map as the viewer shows it: the 64 x 45 tiles, 640 x 450 pixels on black,\n"
+    "into NAME.png beside the map (or into DIR with -o). Each map is read into a fresh grid\n"
+    "(tile 0 everywhere), as the viewer's first load does. With --overlay the picture also has\n"
+    "the viewer's text: \"Fps: 0\" and \"Map: \" with the map's file name.\n"
+    "A map that cannot be read gets the message the viewer's error box would show; the other\n"
+    "maps are still drawn, and the exit status is 1 at the end. Runs without a display.";
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+QString PicturePath(const QString& mapPath, const QString& outputDirectory) {
+    const QFileInfo map(mapPath);
+    const QString name = map.completeBaseName() + QStringLiteral(".png");
+    return outputDirectory.isEmpty() ? map.dir().filePath(name)
+                                     : QDir(outputDirectory).filePath(name);
+}
+
+// Draws and writes one map; false, with the message printed, when it cannot.
+bool Render(gravlok::DXDraw& display, const gravlok::DXImageList& tiles, const QString& mapPath,
+            const QString& outputDirectory, bool overlay) {
+    const std::string path = mapPath.toStdString();
+    gravlok::MapCells cells;
+    try {
+        gravlok::LoadMap(path, cells);
+    } catch (const std::exception& error) {
+        PrintError(gravlok::ErrorText(std::string(error.what())));
+        return false;
+    }
+    gravlok::ComposeMap(display.Surface(), tiles, cells);
+    if (overlay) {
+        gravlok::DrawOverlay(display.Surface(), 0, path);
+    }
+    const QString picturePath = PicturePath(mapPath, outputDirectory);
+    if (!display.Surface().Image().save(picturePath, "PNG")) {
+        PrintError("Cannot write " + picturePath.toStdString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A tool for scripts and build machines: no window, no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qvl2png"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("MAP.qvl"), QStringLiteral("Map files to draw."),
+                                 QStringLiteral("MAP.qvl..."));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Write the pictures into <DIR>."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption overlayOption(
+        QStringLiteral("overlay"),
+        QStringLiteral("Add the viewer's text lines (rate shown as 0)."));
+    parser.addOption(outputOption);
+    parser.addOption(overlayOption);
+    parser.process(application);
+
+    const QStringList maps = parser.positionalArguments();
+    if (maps.isEmpty()) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    const QString outputDirectory = parser.value(outputOption);
+    if (!outputDirectory.isEmpty() && !QFileInfo(outputDirectory).isDir()) {
+        PrintError("Not a directory: " + outputDirectory.toStdString());
+        return 2;
+    }
+
+    gravlok::DXDraw display;
+    display.SetAutoSize(false);
+    display.SetSurfaceWidth(PictureWidth);
+    display.SetSurfaceHeight(PictureHeight);
+    gravlok::DXImageList tiles;
+    try {
+        gravlok::LoadTileset(tiles);
+        tiles.Bind(&display);
+        display.Initialize();
+    } catch (const std::exception& error) {
+        PrintError(gravlok::ErrorText(std::string(error.what())));
+        return 1;
+    }
+
+    bool allDrawn = true;
+    for (const QString& map : maps) {
+        allDrawn =
+            Render(display, tiles, map, outputDirectory, parser.isSet(overlayOption)) && allDrawn;
+    }
+    return allDrawn ? 0 : 1;
+}
