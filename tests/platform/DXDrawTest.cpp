@@ -1,0 +1,240 @@
+#include "DXDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <string>
+
+#include "DXImageList.h"
+#include "DisplayError.h"
+#include "ErrorBoxRecorder.h"
+
+namespace gravlok {
+namespace {
+
+// A screen that offers exactly the given modes and desktop depth.
+class FakeScreen : public DisplayModeSource {
+  public:
+    FakeScreen(std::vector<DisplayMode> modes, int desktopBits)
+        : modes_(std::move(modes)), desktopBits_(desktopBits) {}
+    std::vector<DisplayMode> Modes(const QWidget&) const override { return modes_; }
+    int DesktopBitCount(const QWidget&) const override { return desktopBits_; }
+
+  private:
+    std::vector<DisplayMode> modes_;
+    int desktopBits_;
+};
+
+// The viewer's layout: a 30-pixel bar above a display area, 640 × 480 in all.
+struct ViewerLayout : testing::Test {
+    ViewerLayout() {
+        window.resize(640, 480);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        bar->setFixedHeight(30);
+        layout->addWidget(bar);
+        layout->addWidget(display);
+        display->Display() = {640, 480, 24, true, true, false};
+        display->OnInitialize = [this] { events += "I"; };
+        display->OnFinalize = [this] { events += "F"; };
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void UseScreen(std::vector<DisplayMode> modes, int desktopBits = 24) {
+        display->SetDisplayModeSource(std::make_shared<FakeScreen>(std::move(modes), desktopBits));
+    }
+
+    QWidget window;
+    QWidget* bar = new QWidget;
+    DXDraw* display = new DXDraw;
+    std::string events;
+};
+
+TEST_F(ViewerLayout, WindowedSurfaceFollowsTheWidgetInTheDesktopsFormat) {
+    UseScreen({}, 16);
+    EXPECT_FALSE(display->CanDraw());
+    display->Initialize();
+    EXPECT_TRUE(display->Initialized());
+    EXPECT_TRUE(display->CanDraw());
+    EXPECT_EQ(display->Surface().Rect().size(), QSize(640, 450));
+    EXPECT_EQ(display->SurfacePixelFormat(), PixelFormat::Rgb565);
+    window.resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display->Surface().Rect().size(), QSize(700, 470));
+    EXPECT_EQ(events, "I");
+}
+
+TEST_F(ViewerLayout, InitialiseFinalisesFirstAndEventsSeeTheRightState) {
+    bool couldDrawInInitialize = false;
+    bool couldDrawInFinalize = true;
+    display->OnInitialize = [&] {
+        couldDrawInInitialize = display->CanDraw();
+        events += "I";
+    };
+    display->OnFinalize = [&] {
+        couldDrawInFinalize = display->CanDraw();
+        events += "F";
+    };
+    display->Initialize();
+    display->Initialize();
+    display->Finalize();
+    display->Finalize();
+    EXPECT_EQ(events, "IFIF");
+    EXPECT_TRUE(couldDrawInInitialize);
+    EXPECT_FALSE(couldDrawInFinalize);
+    EXPECT_FALSE(display->CanDraw());
+    EXPECT_TRUE(display->Surface().IsNull());
+}
+
+TEST_F(ViewerLayout, FlipPresentsOnlyWhenItCanDraw) {
+    display->Flip();
+    EXPECT_TRUE(display->PresentedFrame().isNull());
+    display->Initialize();
+    display->Surface().Fill(qRgb(255, 199, 0));
+    display->Flip();
+    ASSERT_EQ(display->PresentedFrame().size(), QSize(640, 450));
+    EXPECT_EQ(display->PresentedFrame().pixel(100, 100), qRgb(255, 199, 0));
+    EXPECT_EQ(display->PresentationScale(), 1);
+    const QImage shown = display->grab().toImage();
+    EXPECT_EQ(shown.pixel(320, 225), qRgb(255, 199, 0));
+}
+
+TEST_F(ViewerLayout, FullScreenTakesTheRequestedModeLessWhatSurroundsTheDisplay) {
+    UseScreen({{640, 480, 24}, {800, 600, 24}});
+    display->SetOptions(display->Options() | doFullScreen);
+    display->Initialize();
+    EXPECT_TRUE(window.isFullScreen() || window.windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_EQ(display->Surface().Rect().size(), QSize(640, 450));
+    EXPECT_EQ(display->SurfacePixelFormat(), PixelFormat::Rgb888);
+    display->Finalize();
+    EXPECT_FALSE(window.windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_EQ(events, "IF");
+}
+
+TEST_F(ViewerLayout, FullScreenFallsBackToAnotherSizeAndRemembersIt) {
+    UseScreen({{320, 240, 24}, {800, 600, 24}, {800, 600, 16}});
+    display->SetOptions(doFullScreen);
+    display->Initialize();
+    EXPECT_EQ(display->Surface().Rect().size(), QSize(800, 570));
+    EXPECT_EQ(display->Display().Width, 800);
+    EXPECT_EQ(display->Display().Height, 600);
+    EXPECT_EQ(display->Display().BitCount, 24);
+}
+
+TEST_F(ViewerLayout, NoFittingModeRaisesTheDisplayErrorAndLeavesTheDisplayFinalised) {
+    const std::pair<std::vector<DisplayMode>, const char*> screens[] = {
+        {{{1280, 720, 24}}, "only another ratio"},
+        {{{640, 480, 16}}, "too few bits"},
+        {{}, "too small for any mode"},
+    };
+    for (const auto& [modes, what] : screens) {
+        UseScreen(modes);
+        display->SetOptions(doFullScreen);
+        try {
+            display->Initialize();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const DisplayError& error) {
+            EXPECT_STREQ(error.what(), "Display mode cannot be changed (640x480 24bit)") << what;
+        }
+        EXPECT_FALSE(display->Initialized()) << what;
+        EXPECT_FALSE(display->CanDraw()) << what;
+        EXPECT_FALSE(window.windowState().testFlag(Qt::WindowFullScreen)) << what;
+    }
+    EXPECT_EQ(events, "");
+}
+
+TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
+    DXDraw display;
+    display.SetDisplayModeSource(
+        std::make_shared<FakeScreen>(std::vector<DisplayMode>{{300, 200, 32}}, 24));
+    display.Display() = {300, 200, 32, true, true, true};
+    display.SetOptions(doFullScreen);
+    display.show();
+    display.Initialize();
+    const QSize screen = display.screen()->size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.size() == screen; }));
+    ASSERT_EQ(display.Surface().Rect().size(), QSize(300, 200));
+    display.Surface().Fill(qRgb(255, 199, 0));
+    display.Flip();
+    const int scale = std::min(screen.width() / 300, screen.height() / 200);
+    ASSERT_GE(scale, 2);
+    EXPECT_EQ(display.PresentationScale(), scale);
+    const QImage shown = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect picture(
+        QPoint((screen.width() - 300 * scale) / 2, (screen.height() - 200 * scale) / 2),
+        QSize(300, 200) * scale);
+    EXPECT_EQ(shown.pixel(picture.topLeft()), qRgb(255, 199, 0));
+    EXPECT_EQ(shown.pixel(picture.bottomRight()), qRgb(255, 199, 0));
+    if (picture.left() > 0) {
+        EXPECT_EQ(shown.pixel(picture.left() - 1, picture.center().y()), qRgb(0, 0, 0));
+    }
+    if (picture.top() > 0) {
+        EXPECT_EQ(shown.pixel(picture.center().x(), picture.top() - 1), qRgb(0, 0, 0));
+    }
+    if (picture.right() + 1 < screen.width()) {
+        EXPECT_EQ(shown.pixel(picture.right() + 1, picture.center().y()), qRgb(0, 0, 0));
+    }
+}
+
+TEST(DXDrawOptions, TheThreeDOnlyOptionsAreDroppedWithoutDo3D) {
+    DXDraw display;
+    display.SetOptions(doAllowReboot | doWaitVBlank | doCenter | doRetainedMode | doHardware |
+                       doSelectDriver);
+    EXPECT_EQ(display.Options(), doAllowReboot | doWaitVBlank | doCenter);
+    display.SetOptions(do3D | doHardware);
+    EXPECT_EQ(display.Options(), do3D | doHardware);
+}
+
+TEST(DXDrawAutoInitialize, InitialisesOnceAfterTheWindowIsFirstShown) {
+    QWidget window;
+    auto* display = new DXDraw(&window);
+    display->resize(64, 48);
+    display->SetAutoInitialize(true);
+    int initialisations = 0;
+    display->OnInitialize = [&] { ++initialisations; };
+    QCoreApplication::processEvents();
+    EXPECT_EQ(initialisations, 0);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return initialisations == 1; }));
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(initialisations, 1);
+    EXPECT_TRUE(display->CanDraw());
+}
+
+TEST(DXDrawAutoInitialize, AFailureGoesToTheErrorBoxAndIsNotRetried) {
+    ErrorBoxRecorder recorder;
+    QWidget window;
+    auto* display = new DXDraw(&window);
+    display->SetAutoInitialize(true);
+    display->SetOptions(doFullScreen);
+    display->SetDisplayModeSource(std::make_shared<FakeScreen>(std::vector<DisplayMode>{}, 24));
+    display->Display() = {640, 480, 24, true, true, false};
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.boxes.empty(); }));
+    ASSERT_EQ(recorder.Texts().size(), 1u);
+    EXPECT_EQ(recorder.Texts()[0],
+              QStringLiteral("Display mode cannot be changed (640x480 24bit)"));
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_FALSE(display->Initialized());
+}
+
+TEST(DXDrawEvents, DoubleClickRunsOnDblClick) {
+    DXDraw display;
+    display.resize(50, 50);
+    display.show();
+    int clicks = 0;
+    display.OnDblClick = [&] { ++clicks; };
+    QTest::mouseDClick(&display, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace gravlok

@@ -1,0 +1,179 @@
+#include "DXImageList.h"
+
+#include <gtest/gtest.h>
+
+#include "DXDraw.h"
+#include "TestBitmaps.h"
+
+namespace gravlok {
+namespace {
+
+constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb Gold = qRgb(255, 199, 0);
+constexpr QRgb Green = qRgb(0, 159, 0);
+
+DXImageItem ItemOf(const QImage& image, const std::string& name = "it") {
+    DXImageItem item;
+    item.Name = name;
+    item.Bitmap = test::BitmapBytes(image);
+    return item;
+}
+
+// A 20 × 10 picture of two 10 × 10 patterns: gold on the left, green on the right, with a white
+// pixel at the top-left of each.
+QImage TwoPatterns() {
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Gold);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 10; x < 20; ++x) {
+            image.setPixel(x, y, Green);
+        }
+    }
+    image.setPixel(0, 0, White);
+    image.setPixel(10, 0, White);
+    return image;
+}
+
+struct BoundList : testing::Test {
+    BoundList() {
+        display.SetAutoSize(false);
+        display.SetSurfaceWidth(30);
+        display.SetSurfaceHeight(20);
+        DXImageItem item = ItemOf(TwoPatterns());
+        item.PatternWidth = 10;
+        list.Items.push_back(std::move(item));
+        list.Bind(&display);
+    }
+    DXDraw display;
+    DXImageList list;
+};
+
+TEST_F(BoundList, DrawsNothingUntilTheDisplayIsInitialisedAndAfterItFinalises) {
+    Surface target(30, 20, PixelFormat::Xrgb8888);
+    list.Draw(0, target, 0, 0, 0);
+    EXPECT_EQ(target.PixelAt(5, 5), Black);
+    display.Initialize();
+    ASSERT_TRUE(list.Prepared());
+    list.Draw(0, target, 0, 0, 0);
+    EXPECT_EQ(target.PixelAt(5, 5), Gold);
+    display.Finalize();
+    EXPECT_FALSE(list.Prepared());
+    Surface again(30, 20, PixelFormat::Xrgb8888);
+    list.Draw(0, again, 0, 0, 0);
+    EXPECT_EQ(again.PixelAt(5, 5), Black);
+}
+
+TEST_F(BoundList, DrawsEachPatternKeyedAndNothingOutsideThePatternRange) {
+    display.Initialize();
+    Surface& target = display.Surface();
+    list.Draw(0, target, 0, 0, 1);
+    list.Draw(0, target, 10, 10, 0);
+    for (int pattern : {-1, 2, 3}) {
+        list.Draw(0, target, 20, 0, pattern);
+    }
+    EXPECT_EQ(QColor(target.PixelAt(5, 5)), QColor(Green));
+    EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(Black)) << "white is the key of clNone";
+    EXPECT_EQ(QColor(target.PixelAt(15, 15)), QColor(Gold));
+    EXPECT_EQ(QColor(target.PixelAt(25, 5)), QColor(Black));
+    EXPECT_EQ(list.Items[0].PatternCount(), 2);
+    EXPECT_THROW(list.Draw(1, target, 0, 0, 0), std::out_of_range);
+}
+
+TEST_F(BoundList, AnOpaqueItemCopiesWhiteAndAnotherTransparentColourIsHonoured) {
+    list.Items[0].Transparent = false;
+    DXImageItem goldKeyed = ItemOf(TwoPatterns());
+    goldKeyed.TransparentColor = 0x0000C7FF;  // gold as 0x00BBGGRR
+    list.Items.push_back(std::move(goldKeyed));
+    display.Initialize();
+    Surface& target = display.Surface();
+    list.Draw(0, target, 0, 0, 0);
+    EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(White));
+    target.Fill(Black);
+    list.Draw(1, target, 0, 0, 0);
+    EXPECT_EQ(QColor(target.PixelAt(5, 5)), QColor(Black));
+    EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(White));
+    EXPECT_EQ(QColor(target.PixelAt(15, 5)), QColor(Green));
+}
+
+TEST_F(BoundList, BindingToAnInitialisedDisplayPreparesAtOnce) {
+    display.Initialize();
+    DXImageList late;
+    late.Items.push_back(ItemOf(TwoPatterns()));
+    late.Bind(&display);
+    EXPECT_TRUE(late.Prepared());
+}
+
+TEST(DXImageListBind, AnUnreadableBitmapFailsTheDisplaysInitialisationNamingIt) {
+    DXDraw display;
+    DXImageList list;
+    DXImageItem broken;
+    broken.Name = "zz";
+    broken.Bitmap = {'B', 'M', 1, 2, 3};
+    list.Items.push_back(std::move(broken));
+    list.Bind(&display);
+    try {
+        display.Initialize();
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("\"zz\""), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(display.Initialized());
+    EXPECT_FALSE(display.CanDraw());
+}
+
+PaletteEntry Bgr(int red, int green, int blue) {
+    return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+            static_cast<std::uint8_t>(red), 0};
+}
+
+// The 16 fixed slots and their colours.
+const std::pair<int, PaletteEntry> Standard[] = {
+    {0, Bgr(0, 0, 0)},         {1, Bgr(128, 0, 0)},     {2, Bgr(0, 128, 0)},
+    {3, Bgr(128, 128, 0)},     {4, Bgr(0, 0, 128)},     {5, Bgr(128, 0, 128)},
+    {6, Bgr(0, 128, 128)},     {7, Bgr(192, 192, 192)}, {248, Bgr(128, 128, 128)},
+    {249, Bgr(255, 0, 0)},     {250, Bgr(0, 255, 0)},   {251, Bgr(255, 255, 0)},
+    {252, Bgr(0, 0, 255)},     {253, Bgr(255, 0, 255)}, {254, Bgr(0, 255, 255)},
+    {255, Bgr(255, 255, 255)},
+};
+
+TEST(DXImageListColorTable, TrueColourImagesGiveTheSixteenStandardColoursAndZeroElsewhere) {
+    DXImageList list;
+    for (int i = 0; i < 3; ++i) {
+        list.Items.push_back(ItemOf(test::Plain(10, 10, Gold)));
+    }
+    const ColorTableEntries table = list.BuildColorTable();
+    ColorTableEntries expected{};
+    for (auto [slot, entry] : Standard) {
+        expected[static_cast<std::size_t>(slot)] = entry;
+    }
+    EXPECT_EQ(table, expected);
+    EXPECT_EQ(table[255], Bgr(255, 255, 255));
+    EXPECT_EQ(table[0], Bgr(0, 0, 0));
+}
+
+TEST(DXImageListColorTable, ColoursOfIndexedImagesFillTheLowestFreeSlotsOnceEach) {
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({Gold, Green, qRgb(255, 0, 0)});  // red is a standard colour already
+    indexed.setPixel(0, 0, 0);
+    indexed.setPixel(1, 0, 1);
+    QImage again(1, 1, QImage::Format_Indexed8);
+    again.setColorTable({Green, qRgb(1, 2, 3)});
+    again.setPixel(0, 0, 0);
+
+    DXImageList list;
+    list.Items.push_back(ItemOf(test::Plain(10, 10, Gold)));
+    list.Items.push_back(ItemOf(indexed));
+    list.Items.push_back(ItemOf(again));
+    const ColorTableEntries table = list.BuildColorTable();
+    EXPECT_EQ(table[8], Bgr(255, 199, 0));
+    EXPECT_EQ(table[9], Bgr(0, 159, 0));
+    EXPECT_EQ(table[10], Bgr(1, 2, 3));
+    EXPECT_EQ(table[11], PaletteEntry{});
+    for (auto [slot, entry] : Standard) {
+        EXPECT_EQ(table[static_cast<std::size_t>(slot)], entry) << slot;
+    }
+}
+
+}  // namespace
+}  // namespace gravlok
