@@ -40,11 +40,12 @@ void Application::Terminate() {
 }
 
 void Application::SetActive(bool active) {
-    if (active == active_) {
-        return;
-    }
     active_ = active;
-    emit ActiveChanged(active);
+    if (active) {
+        emit Activated();
+    } else {
+        emit Deactivated();
+    }
 }
 
 QString Application::MessageOf(std::exception_ptr error) {

@@ -41,7 +41,8 @@ class Application : public QApplication {
 
     // True from creation on, then whatever the window system last said.
     bool Active() const { return active_; }
-    // Emits ActiveChanged when the value changes.
+    // What the window system reports: the application became active (Activated, also the
+    // first time, although it counted as active already) or another one did (Deactivated).
     void SetActive(bool active);
 
     // Shows the error box for the exception and returns once the user has dismissed it.
@@ -59,7 +60,8 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 
   signals:
-    void ActiveChanged(bool active);
+    void Activated();
+    void Deactivated();
 
   private:
     QString title_;

@@ -114,15 +114,17 @@ TEST(ApplicationMainForm, IsTheFirstWindowCreatedAndClosingItEndsTheLoop) {
     EXPECT_FALSE(first.isVisible());
 }
 
-TEST(ApplicationActivation, IsActiveFromCreationAndReportsChanges) {
+TEST(ApplicationActivation, IsActiveFromCreationAndPassesOnWhatTheWindowSystemSays) {
     EXPECT_TRUE(App().Active());
-    QSignalSpy spy(&App(), &Application::ActiveChanged);
+    QSignalSpy activated(&App(), &Application::Activated);
+    QSignalSpy deactivated(&App(), &Application::Deactivated);
+    App().SetActive(true);  // the first activation is reported although nothing changes
     App().SetActive(false);
-    App().SetActive(false);
+    EXPECT_FALSE(App().Active());
     App().SetActive(true);
-    ASSERT_EQ(spy.count(), 2);
-    EXPECT_EQ(spy[0][0].toBool(), false);
-    EXPECT_EQ(spy[1][0].toBool(), true);
+    EXPECT_TRUE(App().Active());
+    EXPECT_EQ(activated.count(), 2);
+    EXPECT_EQ(deactivated.count(), 1);
 }
 
 }  // namespace

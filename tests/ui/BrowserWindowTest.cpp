@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <filesystem>
+
+#include "ViewerFixture.h"
+#include "WindowColors.h"
+
+namespace gravlok {
+namespace {
+
+QStringList Texts(const QListWidget& list) {
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row) {
+        texts.append(list.item(row)->text());
+    }
+    return texts;
+}
+
+TEST_F(ViewerFixture, BrowserIsDefinedAsItsWindowSays) {
+    EXPECT_EQ(Form2->Caption(), QStringLiteral("Zizoziva FullScreen Map Browser"));
+    EXPECT_EQ(Form2->size(), QSize(312, 272));
+    EXPECT_EQ(Form2->pos(), QPoint(431, 244));
+    EXPECT_EQ(Form2->GetBorderStyle(), BorderStyle::bsSingle);
+    EXPECT_EQ(Form2->GetBorderIcons(), BorderIcon::biSystemMenu | BorderIcon::biMinimize);
+    const struct {
+        QWidget* control;
+        QRect geometry;
+    } controls[] = {
+        {Form2->DriveComboBox1, {8, 8, 145, 19}},
+        {Form2->DirectoryListBox1, {8, 32, 145, 233}},
+        {Form2->FileListBox1, {160, 8, 145, 257}},
+    };
+    for (const auto& item : controls) {
+        EXPECT_EQ(item.control->geometry(), item.geometry)
+            << item.control->metaObject()->className();
+        EXPECT_EQ(item.control->palette().color(QPalette::Base), clBtnShadow);
+        EXPECT_EQ(item.control->palette().color(QPalette::Text), clYellow);
+        EXPECT_EQ(item.control->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(item.control->font().pointSize(), 8);
+    }
+    Form2->show();
+    EXPECT_EQ(Form2->DirectoryListBox1->visualItemRect(Form2->DirectoryListBox1->item(0)).height(),
+              16);
+    EXPECT_EQ(Form2->FileListBox1->visualItemRect(Form2->FileListBox1->item(0)).height(), 13);
+    EXPECT_EQ(Form2->FileListBox1->Mask(), QStringLiteral("*.qvl"));
+    EXPECT_EQ(Form2->DriveComboBox1->DirList(), Form2->DirectoryListBox1);
+    EXPECT_EQ(Form2->DirectoryListBox1->FileList(), Form2->FileListBox1);
+}
+
+TEST_F(ViewerFixture, StartUpShowsOnlyTheBrowserWithTheWorkingDirectorysMaps) {
+    EXPECT_EQ(App().MainForm(), Form2);
+    const QString here = QString::fromStdString(maps.Path());
+    EXPECT_EQ(Form2->DirectoryListBox1->Directory(), here);
+    EXPECT_EQ(Files().Directory(), here);
+    EXPECT_EQ(Texts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
+    EXPECT_EQ(Files().ItemIndex(), -1);
+
+    bool browserShown = false;
+    bool viewerShown = true;
+    QTimer::singleShot(0, Form2, [&] {
+        browserShown = Form2->isVisible();
+        viewerShown = Form1->isVisible();
+        Form2->Close();
+    });
+    EXPECT_EQ(App().Run(), 0);
+    EXPECT_TRUE(browserShown);
+    EXPECT_FALSE(viewerShown);
+}
+
+TEST_F(ViewerFixture, DoubleClickOnAMapOpensTheViewerWithIt) {
+    Form2->show();
+    QListWidget& list = Files();
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                       list.visualItemRect(list.item(1)).center());
+    EXPECT_EQ(Files().ItemIndex(), 1);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form1->MapCells, Uniform('2'));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form1->DXDraw->Initialized(); }));
+    EXPECT_TRUE(errors.boxes.empty());
+}
+
+TEST_F(ViewerFixture, AFailedOpenKeepsTheBrowser) {
+    Form2->show();
+    std::filesystem::remove(maps / "c.qvl");
+    Files().SetItemIndex(2);
+    QTest::mouseDClick(Files().viewport(), Qt::LeftButton, {},
+                       Files().visualItemRect(Files().item(2)).center());
+    EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form1->isVisible());
+
+    // Nothing selected: the empty path fails the same way.
+    errors.boxes.clear();
+    Files().SetItemIndex(-1);
+    QMetaObject::invokeMethod(
+        Form2, [] { Form2->FileListBox1DblClick(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); }));
+    EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
+    EXPECT_TRUE(Form2->isVisible());
+}
+
+TEST_F(ViewerFixture, ClosingEitherWindowEndsTheProgram) {
+    for (const bool closeViewer : {true, false}) {
+        QTimer::singleShot(0, Form2, [&] {
+            if (closeViewer) {
+                OpenMap(0);
+                QTest::keyClick(Form1, Qt::Key_Escape);
+            } else {
+                Form2->Close();
+            }
+        });
+        QTimer watchdog;
+        bool timedOut = false;
+        watchdog.callOnTimeout([&] {
+            timedOut = true;
+            App().quit();
+        });
+        watchdog.start(10000);
+        EXPECT_EQ(App().Run(), 0);
+        EXPECT_FALSE(timedOut) << closeViewer;
+        EXPECT_FALSE(Form1->isVisible());
+        EXPECT_FALSE(Form2->isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace gravlok

@@ -1,0 +1,68 @@
+#include "UnBrowser.h"
+
+#include <QFont>
+#include <QPalette>
+
+#include "UnMain.h"
+#include "WindowColors.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+const QString BrowserCaption = QStringLiteral("Zizoziva FullScreen Map Browser");
+const QString ControlFontFamily = QStringLiteral("MS Sans Serif");
+constexpr int ControlFontPoints = 8;
+constexpr int DirectoryItemHeight = 16;
+constexpr int FileItemHeight = 13;
+
+// The file-system controls' look: grey background, yellow text.
+void SetControlLook(QWidget& control) {
+    QPalette colours = control.palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button}) {
+        colours.setColor(role, gravlok::clBtnShadow);
+    }
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        colours.setColor(role, gravlok::clYellow);
+    }
+    control.setPalette(colours);
+    control.setAutoFillBackground(true);
+    control.setFont(QFont(ControlFontFamily, ControlFontPoints));
+}
+
+}  // namespace
+
+TForm2::TForm2()
+    : DriveComboBox1(new gravlok::DriveComboBox(this)),
+      DirectoryListBox1(new gravlok::DirectoryListBox(this)),
+      FileListBox1(new gravlok::FileListBox(this)) {
+    using gravlok::BorderIcon;
+    SetCaption(BrowserCaption);
+    SetColor(gravlok::clBtnFace);
+    setFont(QFont(ControlFontFamily, ControlFontPoints));
+    SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
+    SetBorderStyle(gravlok::BorderStyle::bsSingle);
+    SetClientSize(312, 272);
+    SetPosition(431, 244);
+
+    DriveComboBox1->setGeometry(8, 8, 145, 19);
+    DirectoryListBox1->setGeometry(8, 32, 145, 233);
+    DirectoryListBox1->SetItemHeight(DirectoryItemHeight);
+    FileListBox1->setGeometry(160, 8, 145, 257);
+    FileListBox1->SetItemHeight(FileItemHeight);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1, FileListBox1}) {
+        SetControlLook(*control);
+    }
+
+    DriveComboBox1->SetDirList(DirectoryListBox1);
+    DirectoryListBox1->SetFileList(FileListBox1);
+    FileListBox1->OnDblClick = [this] { FileListBox1DblClick(); };
+}
+
+void TForm2::FileListBox1DblClick() {
+    Form1->LoadMap(FileListBox1->CurrentMapPath());
+    hide();
+    Form1->show();
+}

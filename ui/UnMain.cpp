@@ -1,0 +1,256 @@
+#include "UnMain.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+#include "Application.h"
+#include "Frame.h"
+#include "MapReader.h"
+#include "Tileset.h"
+#include "UnBrowser.h"
+#include "WindowColors.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using namespace gravlok;
+
+const QString InitialCaption = QStringLiteral("Form1");
+const QString PausedSuffix = QStringLiteral(" [ Paused ]");
+const QString FontFamily = QStringLiteral("MS Sans Serif");
+constexpr int WindowFontPoints = 8;
+constexpr int ToolBarFontPoints = 12;
+constexpr int ViewerClientWidth = 640;
+constexpr int ViewerClientHeight = 480;
+constexpr int WindowLeft = 325;
+constexpr int WindowTop = 212;
+constexpr int ToolBarHeight = 30;
+constexpr int ButtonWidth = 94;
+constexpr int ButtonHeight = 28;
+constexpr int SeparatorWidth = 8;
+constexpr int DisplayHeight = 450;
+constexpr int FrameIntervalMs = 200;
+
+QToolButton* AddButton(QToolBar& toolBar, const QString& caption) {
+    auto* button = new QToolButton(&toolBar);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(ButtonWidth, ButtonHeight);
+    toolBar.addWidget(button);
+    return button;
+}
+
+QWidget* AddSeparator(QToolBar& toolBar) {
+    auto* separator = new QFrame(&toolBar);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedSize(SeparatorWidth, ButtonHeight);
+    toolBar.addWidget(separator);
+    return separator;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+    SetCaption(InitialCaption);
+    SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
+    SetBorderStyle(BorderStyle::bsSingle);
+    SetClientSize(ViewerClientWidth, ViewerClientHeight);
+    SetPosition(WindowLeft, WindowTop);
+    SetColor(clBtnFace);
+    setFont(QFont(FontFamily, WindowFontPoints));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateToolBar();
+    layout->addWidget(ToolBar1);
+    CreateDisplay();
+    layout->addWidget(DXDraw, 1);
+    LoadTileset(im10);
+    im10.Bind(DXDraw);
+    CreateTimer();
+
+    OnKeyDown = [this](KeyCode& key, ShiftState shift) { FormKeyDown(key, shift); };
+    OnClose = [this](CloseAction& action) { FormClose(action); };
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // Give the screen back and stop drawing before the parts go.
+    DXDraw->Finalize();
+    DXTimer->SetEnabled(false);
+    im10.Bind(nullptr);
+}
+
+void TForm1::CreateToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(ToolBarHeight);
+    ToolBar1->setFont(QFont(FontFamily, ToolBarFontPoints));
+    // Buttons side by side from the left edge, a line along the bottom.
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; padding: 0px; margin: 0px; border: none;"
+                       " border-bottom: 1px solid palette(dark); }"));
+    ToolButton1 = AddButton(*ToolBar1, QStringLiteral("Browser"));
+    ToolButton5 = AddSeparator(*ToolBar1);
+    ToolButton2 = AddButton(*ToolBar1, QStringLiteral("ToolButton2"));
+    ToolButton6 = AddButton(*ToolBar1, QStringLiteral("ToolButton6"));
+    ToolButton3 = AddSeparator(*ToolBar1);
+    ToolButton4 = AddButton(*ToolBar1, QStringLiteral("Exit"));
+    // "Exit" is as wide as its caption needs.
+    ToolButton4->setMinimumWidth(0);
+    ToolButton4->setMaximumWidth(QWIDGETSIZE_MAX);
+    ToolButton4->setFixedWidth(ToolButton4->sizeHint().width());
+
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
+}
+
+void TForm1::CreateDisplay() {
+    DXDraw = new gravlok::DXDraw(this);
+    DXDraw->setMinimumHeight(0);
+    DXDraw->resize(ViewerClientWidth, DisplayHeight);
+    DXDraw->SetAutoInitialize(true);
+    DXDraw->SetAutoSize(true);
+    DXDraw->SetSurfaceWidth(ViewerClientWidth);
+    DXDraw->SetSurfaceHeight(DisplayHeight);
+    QPalette colours = DXDraw->palette();
+    colours.setColor(QPalette::Window, clBtnFace);
+    DXDraw->setPalette(colours);
+    DXDrawDisplay& display = DXDraw->Display();
+    display.Width = 640;
+    display.Height = 480;
+    display.BitCount = 24;
+    display.FixedBitCount = true;
+    display.FixedRatio = true;
+    display.FixedSize = false;
+    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter | doRetainedMode |
+                       doHardware | doSelectDriver);
+    DXDraw->OnInitialize = [this] { DXDrawInitialize(); };
+    DXDraw->OnFinalize = [this] { DXDrawFinalize(); };
+    DXDraw->OnDblClick = [this] { DXDrawDblClick(); };
+}
+
+void TForm1::CreateTimer() {
+    DXTimer = new gravlok::DXTimer(this);
+    DXTimer->SetInterval(FrameIntervalMs);
+    DXTimer->SetActiveOnly(true);
+    DXTimer->OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
+    DXTimer->OnActivate = [this] { DXTimerActivate(); };
+    DXTimer->OnDeactivate = [this] { DXTimerDeactivate(); };
+    if (Application* application = Application::Instance()) {
+        connect(application, &Application::Activated, this, [this] { FeedActivation(true); });
+        connect(application, &Application::Deactivated, this, [this] { FeedActivation(false); });
+        DXTimer->SetApplicationActive(application->Active());
+    }
+    DXTimer->SetEnabled(true);
+}
+
+void TForm1::FeedActivation(bool active) {
+    if (active && DXTimer->ApplicationActive()) {
+        // The timer counts the application as active from its creation, so the window
+        // system's first activation changes nothing for it; the caption still follows it.
+        DXTimerActivate();
+        return;
+    }
+    DXTimer->SetApplicationActive(active);
+}
+
+void TForm1::LoadMap(const std::string& path) {
+    gravlok::LoadMap(path, MapCells);
+}
+
+void TForm1::FormCreate() {
+    const ColorTableEntries colours = im10.BuildColorTable();
+    DXDraw->ColorTable() = colours;
+    DXDraw->DefaultColorTable() = colours;
+    SetClientSize(ViewerClientWidth, ViewerClientHeight);
+}
+
+void TForm1::DXTimerActivate() {
+    SetCaption(Application::Instance()->Title());
+}
+
+void TForm1::DXTimerDeactivate() {
+    SetCaption(Application::Instance()->Title() + PausedSuffix);
+}
+
+void TForm1::DXTimerTimer(int /*lagCount*/) {
+    DrawFrame(*DXDraw, im10, MapCells, DXTimer->FrameRate(), Form2->FileListBox1->CurrentMapPath());
+}
+
+void TForm1::DXDrawInitialize() {
+    DXTimer->SetEnabled(true);
+}
+
+void TForm1::DXDrawFinalize() {
+    DXTimer->SetEnabled(false);
+}
+
+void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
+    if (key == KeyEscape) {
+        Close();
+    }
+    if (shift.testFlag(ShiftKey::Alt) && key == KeyReturn) {
+        ToggleFullScreen();
+    }
+    if (key == KeyPrior) {
+        Form2->FileListBox1->SelectPreviousMap();
+    }
+    if (key == KeyNext) {
+        Form2->FileListBox1->SelectNextMap();
+    }
+    // Every key re-reads the map, so an edit on disk shows at the next key press.
+    LoadMap(Form2->FileListBox1->CurrentMapPath());
+}
+
+void TForm1::DXDrawDblClick() {
+    KeyCode key = KeyReturn;
+    FormKeyDown(key, ShiftKey::Alt);
+}
+
+void TForm1::ToolButton1Click() {
+    hide();
+    Form2->show();
+}
+
+void TForm1::ToolButton2Click() {
+    Form2->FileListBox1->SelectPreviousMap();
+    LoadMap(Form2->FileListBox1->CurrentMapPath());
+}
+
+void TForm1::ToolButton6Click() {
+    Form2->FileListBox1->SelectNextMap();
+    LoadMap(Form2->FileListBox1->CurrentMapPath());
+}
+
+void TForm1::ToolButton4Click() {
+    Close();
+}
+
+void TForm1::FormClose(CloseAction& /*action*/) {
+    Form2->Close();
+}
+
+void TForm1::ToggleFullScreen() {
+    DXDraw->Finalize();
+    if (DXDraw->Options().testFlag(doFullScreen)) {
+        RestoreWindowPlacement();
+        DXDraw->unsetCursor();
+        SetBorderStyle(BorderStyle::bsSizeable);
+        DXDraw->SetOptions(DXDraw->Options() & ~DXDrawOptions(doFullScreen));
+    } else {
+        SaveWindowPlacement();
+        DXDraw->setCursor(Qt::BlankCursor);
+        SetBorderStyle(BorderStyle::bsNone);
+        DXDraw->SetOptions(DXDraw->Options() | doFullScreen);
+    }
+    DXDraw->Initialize();
+}
