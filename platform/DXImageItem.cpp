@@ -14,19 +14,23 @@ void DXImageItem::Prepare(PixelFormat format) {
     if (Transparent) {
         surface_.SetColorKey(RgbOf(TransparentColor));
     }
+    patternCount_ = CountPatterns();
+    wholePicture_ = patternCount_ == 1 && PatternRect(0) == surface_.Rect();
+}
+
+void DXImageItem::Release() {
+    surface_ = Surface();
+    patternCount_ = 0;
+}
+
+int DXImageItem::CountPatterns() const {
+    const QSize pattern = PatternSize();
+    return (surface_.Width() / pattern.width()) * (surface_.Height() / pattern.height());
 }
 
 QSize DXImageItem::PatternSize() const {
     return {PatternWidth > 0 ? PatternWidth : surface_.Width(),
             PatternHeight > 0 ? PatternHeight : surface_.Height()};
-}
-
-int DXImageItem::PatternCount() const {
-    if (!Prepared()) {
-        return 0;
-    }
-    const QSize pattern = PatternSize();
-    return (surface_.Width() / pattern.width()) * (surface_.Height() / pattern.height());
 }
 
 QRect DXImageItem::PatternRect(int pattern) const {

@@ -25,19 +25,24 @@ class DXImageItem {
     // Decodes the bitmap into a surface of the format, keyed with TransparentColor when
     // Transparent. Throws std::runtime_error naming the item when the bitmap cannot be decoded.
     void Prepare(PixelFormat format);
-    void Release() { surface_ = Surface(); }
+    void Release();
     bool Prepared() const { return !surface_.IsNull(); }
     const Surface& PreparedSurface() const { return surface_; }
 
     // Patterns are cut from the prepared picture left to right, then top to bottom; 0 while not
     // prepared.
-    int PatternCount() const;
+    int PatternCount() const { return patternCount_; }
     QRect PatternRect(int pattern) const;
+    // The only pattern is the whole picture.
+    bool WholePicture() const { return wholePicture_; }
 
   private:
     QSize PatternSize() const;
+    int CountPatterns() const;
 
     Surface surface_;
+    int patternCount_ = 0;
+    bool wholePicture_ = false;
 };
 
 }  // namespace gravlok

@@ -53,7 +53,11 @@ void DXImageList::Draw(int index, Surface& surface, int x, int y, int pattern) c
     if (!prepared_ || pattern < 0 || pattern >= item.PatternCount()) {
         return;
     }
-    surface.Draw(item.PreparedSurface(), item.PatternRect(pattern), x, y);
+    if (item.WholePicture()) {
+        surface.Draw(item.PreparedSurface(), x, y);
+    } else {
+        surface.Draw(item.PreparedSurface(), item.PatternRect(pattern), x, y);
+    }
 }
 
 ColorTableEntries DXImageList::BuildColorTable() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace gravlok {
 namespace {
@@ -43,34 +44,48 @@ std::uint32_t LoadPixel(const uchar* at, PixelFormat format) {
     }
 }
 
-// Copies `width` pixels of each row, skipping those equal to the key.
+// A tile's row is a few dozen bytes: moved in words inline, which beats a call to memcpy.
+inline void CopyRow(uchar* out, const uchar* in, std::size_t count) {
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    constexpr std::size_t ShortRow = 128;
+    if (count >= ShortRow) {
+        std::memcpy(out, in, count);
+        return;
+    }
+    std::size_t at = 0;
+    for (; at + 2 * Word <= count; at += 2 * Word) {
+        std::uint64_t words[2];
+        std::memcpy(words, in + at, 2 * Word);
+        std::memcpy(out + at, words, 2 * Word);
+    }
+    for (; at + Word <= count; at += Word) {
+        std::uint64_t word;
+        std::memcpy(&word, in + at, Word);
+        std::memcpy(out + at, &word, Word);
+    }
+    for (; at < count; ++at) {
+        out[at] = in[at];
+    }
+}
+
+// Copies `width` pixels, skipping those equal to the key.
 template <typename Pixel>
-void KeyedRows(const QImage& source, QPoint from, QImage& target, QPoint to, QSize size,
-               Pixel key) {
-    for (int row = 0; row < size.height(); ++row) {
-        const Pixel* in = RowOf<Pixel>(source, from.y() + row) + from.x();
-        Pixel* out = RowOf<Pixel>(target, to.y() + row) + to.x();
-        for (int column = 0; column < size.width(); ++column) {
-            if (in[column] != key) {
-                out[column] = in[column];
-            }
+void KeyedRow(const Pixel* in, Pixel* out, int width, Pixel key) {
+    for (int column = 0; column < width; ++column) {
+        if (in[column] != key) {
+            out[column] = in[column];
         }
     }
 }
 
-void KeyedRows24(const QImage& source, QPoint from, QImage& target, QPoint to, QSize size,
-                 std::uint32_t key) {
+void KeyedRow24(const uchar* in, uchar* out, int width, std::uint32_t key) {
     const uchar keyBytes[3] = {static_cast<uchar>(key >> 16), static_cast<uchar>(key >> 8),
                                static_cast<uchar>(key)};
-    for (int row = 0; row < size.height(); ++row) {
-        const uchar* in = source.constScanLine(from.y() + row) + from.x() * 3;
-        uchar* out = target.scanLine(to.y() + row) + to.x() * 3;
-        for (int column = 0; column < size.width(); ++column, in += 3, out += 3) {
-            if (in[0] != keyBytes[0] || in[1] != keyBytes[1] || in[2] != keyBytes[2]) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
+    for (int column = 0; column < width; ++column, in += 3, out += 3) {
+        if (in[0] != keyBytes[0] || in[1] != keyBytes[1] || in[2] != keyBytes[2]) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
         }
     }
 }
@@ -82,6 +97,9 @@ Surface::Surface(int width, int height, PixelFormat format)
     if (width > 0 && height > 0 && image_.isNull()) {
         throw std::bad_alloc();
     }
+    width_ = image_.width();
+    height_ = image_.height();
+    bytesPerPixel_ = BytesPerPixel(format);
     Fill(qRgb(0, 0, 0));
 }
 
@@ -110,6 +128,9 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         image_ = std::move(other.image_);
         other.image_ = QImage();
         format_ = other.format_;
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        bytesPerPixel_ = other.bytesPerPixel_;
         colorKey_ = other.colorKey_;
         keyColour_ = other.keyColour_;
         keyScan_ = other.keyScan_;
@@ -197,11 +218,11 @@ bool Surface::ScanForKey() const {
 }
 
 void Surface::Draw(const Surface& source, int x, int y) {
-    Draw(source, source.Rect(), x, y);
+    Draw(source, QRect(0, 0, source.width_, source.height_), x, y);
 }
 
 void Surface::Draw(const Surface& source, const QRect& sourceRect, int x, int y) {
-    if (image_.isNull() || source.IsNull()) {
+    if (width_ == 0 || source.width_ == 0) {
         return;
     }
     if (source.format_ != format_) {
@@ -212,40 +233,70 @@ void Surface::Draw(const Surface& source, const QRect& sourceRect, int x, int y)
         Draw(converted, x, y);
         return;
     }
-    // Clip the source part to the source, then the target place to this surface.
-    const QRect from = sourceRect.intersected(source.Rect());
-    QRect to(QPoint(x + from.x() - sourceRect.x(), y + from.y() - sourceRect.y()), from.size());
-    const QRect clipped = to.intersected(Rect());
-    if (clipped.isEmpty()) {
+    // Clip the part to the source, then its place to this surface; plain integers, as this runs
+    // for every tile of every frame.
+    int sourceX = sourceRect.x();
+    int sourceY = sourceRect.y();
+    int width = sourceRect.width();
+    int height = sourceRect.height();
+    if (sourceX < 0) {
+        width += sourceX;
+        x -= sourceX;
+        sourceX = 0;
+    }
+    if (sourceY < 0) {
+        height += sourceY;
+        y -= sourceY;
+        sourceY = 0;
+    }
+    width = std::min(width, source.width_ - sourceX);
+    height = std::min(height, source.height_ - sourceY);
+    if (x < 0) {
+        width += x;
+        sourceX -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        height += y;
+        sourceY -= y;
+        y = 0;
+    }
+    width = std::min(width, width_ - x);
+    height = std::min(height, height_ - y);
+    if (width <= 0 || height <= 0) {
         return;
     }
-    const QPoint start = from.topLeft() + (clipped.topLeft() - to.topLeft());
-    const QSize size = clipped.size();
     ReleaseCanvas();
     Changed();
-    const int bytes = BytesPerPixel(format_);
+    const int bytes = bytesPerPixel_;
+    const qsizetype targetStride = image_.bytesPerLine();
+    const qsizetype sourceStride = source.image_.bytesPerLine();
+    uchar* out = image_.bits() + y * targetStride + x * bytes;
+    const uchar* in = source.image_.constBits() + sourceY * sourceStride + sourceX * bytes;
     if (!source.ContainsKeyPixel()) {
         // Nothing to leave out: whole rows at once.
-        const auto rowBytes =
-            static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(bytes);
-        for (int row = 0; row < size.height(); ++row) {
-            std::memcpy(image_.scanLine(clipped.y() + row) + clipped.x() * bytes,
-                        source.image_.constScanLine(start.y() + row) + start.x() * bytes, rowBytes);
+        const auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes);
+        for (int row = 0; row < height; ++row, out += targetStride, in += sourceStride) {
+            CopyRow(out, in, rowBytes);
         }
         return;
     }
-    switch (bytes) {
-        case 2:
-            KeyedRows<std::uint16_t>(source.image_, start, image_, clipped.topLeft(), size,
-                                     static_cast<std::uint16_t>(*source.colorKey_));
-            break;
-        case 3:
-            KeyedRows24(source.image_, start, image_, clipped.topLeft(), size, *source.colorKey_);
-            break;
-        default:
-            KeyedRows<std::uint32_t>(source.image_, start, image_, clipped.topLeft(), size,
-                                     *source.colorKey_);
-            break;
+    const std::uint32_t key = *source.colorKey_;
+    for (int row = 0; row < height; ++row, out += targetStride, in += sourceStride) {
+        switch (bytes) {
+            case 2:
+                KeyedRow(reinterpret_cast<const std::uint16_t*>(in),
+                         reinterpret_cast<std::uint16_t*>(out), width,
+                         static_cast<std::uint16_t>(key));
+                break;
+            case 3:
+                KeyedRow24(in, out, width, key);
+                break;
+            default:
+                KeyedRow(reinterpret_cast<const std::uint32_t*>(in),
+                         reinterpret_cast<std::uint32_t*>(out), width, key);
+                break;
+        }
     }
 }
 

@@ -26,10 +26,10 @@ class Surface {
     Surface& operator=(const Surface&) = delete;
     ~Surface();
 
-    bool IsNull() const { return image_.isNull(); }
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
-    QRect Rect() const { return image_.rect(); }
+    bool IsNull() const { return width_ == 0; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    QRect Rect() const { return {0, 0, width_, height_}; }
     PixelFormat Format() const { return format_; }
 
     // Sets every pixel to the colour.
@@ -66,6 +66,10 @@ class Surface {
     bool ScanForKey() const;
 
     QImage image_;
+    // The image's size and pixel size kept at hand: drawing asks for them for every tile.
+    int width_ = 0;
+    int height_ = 0;
+    int bytesPerPixel_ = 4;
     PixelFormat format_ = PixelFormat::Xrgb8888;
     std::optional<std::uint32_t> colorKey_;  // as stored
     std::optional<QRgb> keyColour_;          // as given

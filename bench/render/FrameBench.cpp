@@ -1,0 +1,91 @@
+// One frame's composition beside a bare fill of the same surface (its floor) and beside the
+// same 2,880 tiles drawn with QPainter (what our blitter replaces).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <memory>
+
+#include "DXDraw.h"
+#include "DXImageList.h"
+#include "Frame.h"
+#include "MapCells.h"
+#include "Tileset.h"
+
+namespace {
+
+struct Viewer {
+    Viewer() {
+        display.SetAutoSize(false);
+        display.SetSurfaceWidth(640);
+        display.SetSurfaceHeight(450);
+        gravlok::LoadTileset(tiles);
+        tiles.Bind(&display);
+        display.Initialize();
+        for (std::size_t i = 0; i < gravlok::MapCellCount; ++i) {
+            cells.SetIndex(i, static_cast<gravlok::TileIndex>(i * 7 % gravlok::TileCount));
+        }
+    }
+    gravlok::DXDraw display;
+    gravlok::DXImageList tiles;
+    gravlok::MapCells cells;
+};
+
+Viewer& TheViewer() {
+    static Viewer viewer;
+    return viewer;
+}
+
+void BM_ComposeFrame(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    for (auto _ : state) {
+        gravlok::ComposeMap(viewer.display.Surface(), viewer.tiles, viewer.cells);
+        gravlok::DrawOverlay(viewer.display.Surface(), 5, "/home/ann/maps/level01.qvl");
+        benchmark::DoNotOptimize(viewer.display.Surface().Image().constBits());
+    }
+}
+BENCHMARK(BM_ComposeFrame);
+
+void BM_FillSurface(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    for (auto _ : state) {
+        viewer.display.Surface().Fill(qRgb(0, 0, 0));
+        benchmark::DoNotOptimize(viewer.display.Surface().Image().constBits());
+    }
+}
+BENCHMARK(BM_FillSurface);
+
+void BM_ComposeFrameQPainter(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    QImage target(640, 450, QImage::Format_RGB32);
+    std::vector<QImage> tiles;
+    for (const gravlok::DXImageItem& item : viewer.tiles.Items) {
+        tiles.push_back(item.PreparedSurface().Image().convertToFormat(QImage::Format_RGB32));
+    }
+    for (auto _ : state) {
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        for (int row = 0; row < gravlok::MapHeight; ++row) {
+            for (int column = 0; column < gravlok::MapWidth; ++column) {
+                painter.drawImage(column * 10, row * 10, tiles[viewer.cells.At(row, column)]);
+            }
+        }
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ComposeFrameQPainter);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
