@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "ChildProcess.h"
-#include "XwdImage.h"
 
 namespace gravlok::e2e {
 
@@ -35,10 +34,12 @@ QByteArray Desktop::Run(const QString& program, const QStringList& arguments, in
 
 std::vector<WindowId> Desktop::VisibleWindows(const QString& captionPattern,
                                               std::optional<qint64> pid) const {
-    QStringList arguments{"search", "--all", "--onlyvisible", "--name", captionPattern};
+    QStringList arguments{"search", "--all", "--onlyvisible"};
     if (pid) {
         arguments << "--pid" << QString::number(*pid);
     }
+    // The pattern comes last: xdotool reads what follows it as the next command.
+    arguments << "--name" << captionPattern;
     int exitCode = 0;
     const QByteArray answer = Run(GRAVLOK_E2E_XDOTOOL, arguments, &exitCode);
     std::vector<WindowId> windows;
@@ -96,15 +97,17 @@ void Desktop::PressKeys(const QString& keys) const {
     Run(GRAVLOK_E2E_XDOTOOL, QStringList{"key"} + keys.split(' ', Qt::SkipEmptyParts));
 }
 
+// The server takes the pointer's move and the click in order; no need to wait in between
+// (xdotool's --sync would wait for ever when the pointer is already there).
 void Desktop::Click(QPoint screenPoint) const {
     Run(GRAVLOK_E2E_XDOTOOL,
-        {"mousemove", "--sync", Point(screenPoint.x()), Point(screenPoint.y()), "click", "1"});
+        {"mousemove", Point(screenPoint.x()), Point(screenPoint.y()), "click", "1"});
 }
 
 void Desktop::DoubleClick(QPoint screenPoint) const {
     Run(GRAVLOK_E2E_XDOTOOL,
-        {"mousemove", "--sync", Point(screenPoint.x()), Point(screenPoint.y()), "click", "--repeat",
-         "2", "--delay", QString::number(DoubleClickDelayMs), "1"});
+        {"mousemove", Point(screenPoint.x()), Point(screenPoint.y()), "click", "--repeat", "2",
+         "--delay", QString::number(DoubleClickDelayMs), "1"});
 }
 
 void Desktop::Activate(WindowId window) const {
@@ -112,7 +115,14 @@ void Desktop::Activate(WindowId window) const {
 }
 
 QImage Desktop::Screenshot() const {
-    return DecodeXwd(Run(GRAVLOK_E2E_XWD, {"-root", "-silent"}));
+    // Plain 8-bit RGB: quick to write and to read. (xwd leaves out windows of some clients
+    // when several visuals are in use.)
+    QImage screen = QImage::fromData(
+        Run(GRAVLOK_E2E_IMPORT, {"-window", "root", "-depth", "8", "ppm:-"}), "PPM");
+    if (screen.isNull()) {
+        throw std::runtime_error("the screenshot could not be read");
+    }
+    return screen.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace gravlok::e2e

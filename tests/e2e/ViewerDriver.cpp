@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <stdexcept>
 
 #include "Await.h"
@@ -11,8 +13,6 @@ namespace gravlok::e2e {
 
 namespace {
 
-const QString BrowserPattern = "^Zizoziva FullScreen Map Browser$";
-const QString ViewerPattern = R"(^(Form1|Gravlok FullScreen Map Viewer( \[ Paused \])?)$)";
 // Rows of the file list's frame, and columns kept clear of it, when looking for the highlight.
 constexpr int ListInset = 4;
 
@@ -101,50 +101,52 @@ std::optional<ViewerDriver::Band> ViewerDriver::HighlightedEntry(WindowId browse
     return std::nullopt;
 }
 
-ViewerDriver::Band ViewerDriver::AwaitHighlight(WindowId browser, std::optional<int> top) const {
+ViewerDriver::Band ViewerDriver::AwaitHighlight(WindowId browser,
+                                                std::function<bool(const Band&)> wanted) const {
     std::optional<Band> band;
     Await([&] {
         band = HighlightedEntry(browser);
-        return band && (!top || band->top == *top);
+        return band && wanted(*band);
     });
-    if (!band || (top && band->top != *top)) {
-        throw Failure(QString("the file list shows no highlighted entry%1")
-                          .arg(top ? QString(" at y %1").arg(*top) : QString{}));
+    if (!band || !wanted(*band)) {
+        throw Failure("the file list does not highlight the entry the keys chose");
     }
     return *band;
 }
 
-void ViewerDriver::DoubleClickMapInBrowser(int position) const {
-    const WindowId browser = AwaitBrowser();
+ViewerDriver::ListRows ViewerDriver::MeasureList(WindowId browser) const {
     const QRect list = FileListOnScreen(browser);
     // A click below the last entry gives the list the focus without choosing anything.
     desktop_.Click({list.center().x(), list.bottom() - 2 * ListInset});
     desktop_.PressKeys("Home");
-    const Band first = AwaitHighlight(browser, std::nullopt);
+    const Band first = AwaitHighlight(browser, [](const Band&) { return true; });
+    desktop_.PressKeys("Down");
+    // The first entry's band may be cut at the top by the list's frame: measure by the bottoms.
+    const Band second =
+        AwaitHighlight(browser, [&](const Band& band) { return band.Bottom() != first.Bottom(); });
+    return {first.Bottom(), second.Bottom() - first.Bottom()};
+}
+
+void ViewerDriver::DoubleClickMapInBrowser(int position) const {
+    const WindowId browser = AwaitBrowser();
+    const ListRows rows = MeasureList(browser);
+    desktop_.PressKeys("Home");
     for (int step = 0; step < position; ++step) {
         desktop_.PressKeys("Down");
     }
-    const Band chosen = AwaitHighlight(browser, first.top + position * first.height);
-    desktop_.DoubleClick(
-        {list.left() + list.width() / 4, list.top() + chosen.top + chosen.height / 2});
+    const int bottom = rows.firstBottom + position * rows.height;
+    AwaitHighlight(browser, [&](const Band& band) { return band.Bottom() == bottom; });
+    const QRect list = FileListOnScreen(browser);
+    desktop_.DoubleClick({list.left() + list.width() / 4, list.top() + bottom - rows.height / 2});
 }
 
 int ViewerDriver::CountBrowserEntries() const {
     const WindowId browser = AwaitBrowser();
-    const QRect list = FileListOnScreen(browser);
-    desktop_.Click({list.center().x(), list.bottom() - 2 * ListInset});
-    desktop_.PressKeys("Home");
-    const Band first = AwaitHighlight(browser, std::nullopt);
+    const ListRows rows = MeasureList(browser);
     desktop_.PressKeys("End");
-    std::optional<Band> last;
-    Await([&] {
-        last = HighlightedEntry(browser);
-        return last && last->top != first.top;
-    });
-    if (!last) {
-        return 0;
-    }
-    return (last->top - first.top) / first.height + 1;
+    const Band last = AwaitHighlight(
+        browser, [&](const Band& band) { return band.Bottom() != rows.firstBottom + rows.height; });
+    return (last.Bottom() - rows.firstBottom) / rows.height + 1;
 }
 
 QImage ViewerDriver::PictureOnScreen(WindowId viewer) const {

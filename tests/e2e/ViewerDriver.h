@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,9 @@ inline const QString BrowserCaption = "Zizoziva FullScreen Map Browser";
 inline const QString ViewerTitle = "Gravlok FullScreen Map Viewer";
 inline const QString PausedSuffix = " [ Paused ]";
 inline const QString InitialViewerCaption = "Form1";
+// The captions as patterns for finding the windows (the viewer's with or without the pause).
+inline const QString BrowserPattern = "^Zizoziva FullScreen Map Browser$";
+inline const QString ViewerPattern = R"(^(Form1|Gravlok FullScreen Map Viewer( \[ Paused \])?)$)";
 inline const QSize BrowserClientSize{312, 272};
 inline const QRect FileListArea{160, 8, 145, 257};  // in the browser's client area
 inline const QSize ViewerClientSize{640, 480};
@@ -58,13 +62,21 @@ class ViewerDriver {
     QImage PictureOnScreen(WindowId viewer) const;
 
   private:
+    // A highlighted row of the browser's file list, in the list's coordinates.
     struct Band {
         int top = 0;
         int height = 0;
+        int Bottom() const { return top + height; }
     };
-    // The highlighted row of the browser's file list, if one is highlighted.
+    // Where the file list's first row ends and how tall a row is.
+    struct ListRows {
+        int firstBottom = 0;
+        int height = 0;
+    };
     std::optional<Band> HighlightedEntry(WindowId browser) const;
-    Band AwaitHighlight(WindowId browser, std::optional<int> top) const;
+    Band AwaitHighlight(WindowId browser, std::function<bool(const Band&)> wanted) const;
+    // Focuses the list and measures its rows with Home and Down, leaving the second selected.
+    ListRows MeasureList(WindowId browser) const;
     QRect FileListOnScreen(WindowId browser) const;
 
     const XSession& session_;

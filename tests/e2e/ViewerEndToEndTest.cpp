@@ -24,8 +24,6 @@ namespace {
 // Larger than the viewer's full-screen mode of 640 x 480 in both directions and not a multiple
 // of it, so full screen must scale by a whole number and centre with black around.
 const QSize ScreenSize{1400, 1050};
-const QString ViewerPattern = R"(^(Form1|Gravlok FullScreen Map Viewer( \[ Paused \])?)$)";
-const QString BrowserPattern = "^Zizoziva FullScreen Map Browser$";
 const QString MissingFileMessage = "File not found.";
 
 // Longer than the one second over which the overlay's frame rate is measured, so a viewer that
@@ -67,7 +65,7 @@ class ViewerEndToEnd : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (HasFailure()) {
+        if (HasFailure() && viewer_) {
             std::cout << "The program wrote:\n" << viewer_->Log().toStdString() << std::endl;
         }
     }
@@ -243,11 +241,12 @@ TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsA
     const WindowId viewer = OpenFromBrowser(0);
     EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
 
+    // xlogo names no process on its window; it is the only one of its name on this display.
     ChildProcess other(GRAVLOK_E2E_XLOGO, {"-geometry", "100x100+1250+900"},
                        session_.Environment());
     std::optional<WindowId> otherWindow;
     ASSERT_TRUE(Await([&] {
-        const auto windows = Screen().VisibleWindows("^xlogo$", other.Pid());
+        const auto windows = Screen().VisibleWindows("^xlogo$");
         if (!windows.empty()) {
             otherWindow = windows.front();
         }
@@ -292,7 +291,16 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
             return boxWindow.has_value();
         }));
         viewer_->AwaitActive(*boxWindow);
-        reference = Screen().Screenshot().copy(Screen().ClientRect(*boxWindow));
+        // Painted once two screenshots a moment apart agree and show more than one colour.
+        QImage previous;
+        ASSERT_TRUE(Await([&] {
+            reference = Screen().Screenshot().copy(Screen().ClientRect(*boxWindow));
+            const bool settled =
+                reference == previous && !reference.isNull() &&
+                CountOtherThan(reference, reference.rect(), reference.pixel(0, 0)) > 0;
+            previous = reference;
+            return settled;
+        })) << "the reference error box did not paint";
         Screen().PressKeys("Return");
         EXPECT_TRUE(box.WaitForExit(ExitTimeout));
         Screen().Activate(browser);
@@ -315,7 +323,12 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
     })) << "no error box appeared";
     EXPECT_EQ(Screen().Caption(*errorBox), ViewerTitle);
     viewer_->AwaitActive(*errorBox);
-    const QImage shown = Screen().Screenshot().copy(Screen().ClientRect(*errorBox));
+    // A freshly mapped box is black until it has painted: wait for the picture to settle.
+    QImage shown;
+    Await([&] {
+        shown = Screen().Screenshot().copy(Screen().ClientRect(*errorBox));
+        return shown == reference;
+    });
     EXPECT_EQ(shown.size(), reference.size()) << "the error box differs from the standard one";
     EXPECT_TRUE(shown == reference)
         << "the error box does not look like the standard one reading \""

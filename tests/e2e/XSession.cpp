@@ -39,11 +39,11 @@ XSession::XSession(QSize screenSize) : screenSize_(screenSize) {
 
     const QString screen = QString("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
     // -displayfd 1: the server picks a free display and prints its number once it accepts clients.
-    server_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_XVFB,
-                                             QStringList{"-displayfd", "1", "-screen", "0", screen,
-                                                         "-nolisten", "tcp", "-br", "-noreset"},
-                                             QProcessEnvironment::systemEnvironment(), QString{},
-                                             QString{});
+    // -cc 4: true colour, as on any desktop, so screen dumps hold plain RGB pixels.
+    const QStringList arguments{"-displayfd", "1",         "-screen", "0",   screen,    "-cc",
+                                "4",          "-nolisten", "tcp",     "-br", "-noreset"};
+    server_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_XVFB, arguments,
+                                             QProcessEnvironment::systemEnvironment());
     const QByteArray number = server_->ReadLine(ServerStartTimeout);
     if (number.isEmpty()) {
         throw std::runtime_error("Xvfb did not report a display number");
