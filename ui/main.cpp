@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <QIcon>
 
 #include "Application.h"
 #include "DisplayReachable.h"
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
     gravlok::Application application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("gravlok-viewer"));
     application.SetTitle(ApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
     // The browser comes first and so becomes the main window.
     const std::unique_ptr<TForm2> browser(Form2 = new TForm2());
     const std::unique_ptr<TForm1> viewer(Form1 = new TForm1());
