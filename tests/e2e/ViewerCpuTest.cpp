@@ -47,10 +47,12 @@ TEST(ViewerCpu, WhileItShowsAMapForTenSeconds) {
     QTemporaryDir maps;
     ASSERT_TRUE(maps.isValid());
     const FixtureMap map = FixtureMap::Patterned(1, MapHeight, MapWidth);
-    QFile file(QDir(maps.path()).filePath("level.qvl"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(map.FileBytes()));
-    file.close();
+    // Two maps: the driver measures the browser's rows by stepping from the first to the second.
+    for (const char* name : {"level1.qvl", "level2.qvl"}) {
+        QFile file(QDir(maps.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(map.FileBytes()));
+    }
     QDir().mkpath(session.ScratchPath("expected"));
     ExpectedPictures expected(session.ScratchPath("expected"));
 

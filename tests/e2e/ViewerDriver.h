@@ -48,7 +48,7 @@ class ViewerDriver {
     bool AwaitGone(WindowId window) const;
 
     // Selects the entry at the position in the browser's file list with the keyboard and
-    // double-clicks it, as a user picks a map.
+    // double-clicks it, as a user picks a map. The list must hold two entries at least.
     void DoubleClickMapInBrowser(int position) const;
     // How many entries the browser's file list shows.
     int CountBrowserEntries() const;

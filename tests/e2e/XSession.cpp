@@ -39,7 +39,7 @@ XSession::XSession(QSize screenSize) : screenSize_(screenSize) {
 
     const QString screen = QString("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
     // -displayfd 1: the server picks a free display and prints its number once it accepts clients.
-    // -cc 4: true colour, as on any desktop, so screen dumps hold plain RGB pixels.
+    // -cc 4: a true-colour default visual, as on any desktop.
     const QStringList arguments{"-displayfd", "1",         "-screen", "0",   screen,    "-cc",
                                 "4",          "-nolisten", "tcp",     "-br", "-noreset"};
     server_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_XVFB, arguments,
