@@ -28,7 +28,7 @@ class DXTimer : public QObject {
     void SetEnabled(bool value);
     int FrameRate() const { return rule_.FrameRate(); }
 
-    // Runs OnActivate or OnDeactivate, then resumes or pauses; nothing when unchanged.
+    // Runs OnActivate or OnDeactivate, then resumes or pauses when the activation changed.
     void SetApplicationActive(bool active);
     bool ApplicationActive() const { return rule_.ApplicationActive(); }
 

@@ -40,9 +40,6 @@ void FrameTimerRule::SetEnabled(bool value) {
 }
 
 void FrameTimerRule::SetApplicationActive(bool active) {
-    if (active == applicationActive_) {
-        return;
-    }
     applicationActive_ = active;
     const auto& handler = active ? OnActivate : OnDeactivate;
     if (handler) {

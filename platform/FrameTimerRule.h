@@ -26,8 +26,9 @@ class FrameTimerRule {
     // value it already has changes nothing.
     void SetEnabled(bool value);
 
-    // The application counts as active from the start. A change runs OnActivate or OnDeactivate
-    // first, then resumes or pauses the timer.
+    // The application counts as active from the start. Every report runs OnActivate or
+    // OnDeactivate (so the window system's first activation is seen too), then a change resumes
+    // or pauses the timer.
     bool ApplicationActive() const { return applicationActive_; }
     void SetApplicationActive(bool active);
 

@@ -146,21 +146,12 @@ void TForm1::CreateTimer() {
     DXTimer->OnActivate = [this] { DXTimerActivate(); };
     DXTimer->OnDeactivate = [this] { DXTimerDeactivate(); };
     if (Application* application = Application::Instance()) {
-        connect(application, &Application::Activated, this, [this] { FeedActivation(true); });
-        connect(application, &Application::Deactivated, this, [this] { FeedActivation(false); });
-        DXTimer->SetApplicationActive(application->Active());
+        connect(application, &Application::Activated, this,
+                [this] { DXTimer->SetApplicationActive(true); });
+        connect(application, &Application::Deactivated, this,
+                [this] { DXTimer->SetApplicationActive(false); });
     }
     DXTimer->SetEnabled(true);
-}
-
-void TForm1::FeedActivation(bool active) {
-    if (active && DXTimer->ApplicationActive()) {
-        // The timer counts the application as active from its creation, so the window
-        // system's first activation changes nothing for it; the caption still follows it.
-        DXTimerActivate();
-        return;
-    }
-    DXTimer->SetApplicationActive(active);
 }
 
 void TForm1::LoadMap(const std::string& path) {

@@ -57,8 +57,6 @@ class TForm1 : public gravlok::DXForm {
     void CreateToolBar();
     void CreateDisplay();
     void CreateTimer();
-    // Passes the window system's activation on to the frame timer.
-    void FeedActivation(bool active);
 };
 
 extern TForm1* Form1;

@@ -102,11 +102,22 @@ TEST_F(TimerOnFakeClock, ActivationEventsRunBeforeThePauseAndTheResume) {
     rule.OnDeactivate = [&] { runningInDeactivate = rule.Running(); };
     rule.OnActivate = [&] { runningInActivate = rule.Running(); };
     rule.SetApplicationActive(false);
-    rule.SetApplicationActive(false);
-    rule.SetApplicationActive(true);
     EXPECT_TRUE(runningInDeactivate);
+    rule.SetApplicationActive(true);
     EXPECT_FALSE(runningInActivate);
     EXPECT_TRUE(rule.Running());
+}
+
+TEST_F(TimerOnFakeClock, AnActivationWhileActiveRunsItsEventWithoutRestartingTheTimer) {
+    Run(150);
+    rule.SetApplicationActive(true);  // the window system's first word, after creation
+    EXPECT_EQ(events, "A");
+    Run(50);
+    EXPECT_EQ(lags.size(), 1u) << "the tick times carried on";
+    rule.SetApplicationActive(false);
+    rule.SetApplicationActive(false);
+    EXPECT_EQ(events, "ADD");
+    EXPECT_FALSE(rule.Running());
 }
 
 TEST_F(TimerOnFakeClock, EnablingWhileInactiveWaitsForTheNextActivation) {
