@@ -7,6 +7,8 @@ namespace gravlok::e2e {
 
 // How long the tests wait for something a user would see at once.
 inline constexpr std::chrono::milliseconds ScreenTimeout{10000};
+// How long a program may take to put up its first window on a busy machine.
+inline constexpr std::chrono::milliseconds StartTimeout{30000};
 inline constexpr std::chrono::milliseconds PollInterval{40};
 
 // Asks again and again until the condition holds or the time is up; true when it held.

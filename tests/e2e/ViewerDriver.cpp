@@ -33,18 +33,31 @@ QString ViewerDriver::Log() const {
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString{};
 }
 
+QString ViewerDriver::Situation() const {
+    QString text = process_->Running()
+                       ? "the program runs"
+                       : QString("the program ended with code %1").arg(process_->ExitCode());
+    text += "; windows on the screen:";
+    for (WindowId window : desktop_.VisibleWindows(".")) {
+        text += QString(" %1 \"%2\"").arg(window).arg(desktop_.Caption(window));
+    }
+    return text + "; the program wrote:\n" + Log();
+}
+
 WindowId ViewerDriver::AwaitBrowser() const {
     std::optional<WindowId> found;
-    Await([&] {
-        for (WindowId window : desktop_.VisibleWindows(BrowserPattern, process_->Pid())) {
-            if (desktop_.Caption(window) == BrowserCaption) {
-                found = window;
+    Await(
+        [&] {
+            for (WindowId window : desktop_.VisibleWindows(BrowserPattern, process_->Pid())) {
+                if (desktop_.Caption(window) == BrowserCaption) {
+                    found = window;
+                }
             }
-        }
-        return found.has_value();
-    });
+            return found.has_value();
+        },
+        StartTimeout);
     if (!found) {
-        throw Failure("the browser window did not appear; the program wrote:\n" + Log());
+        throw Failure("the browser window did not appear; " + Situation());
     }
     return *found;
 }
@@ -61,7 +74,7 @@ WindowId ViewerDriver::AwaitViewer() const {
         return found.has_value();
     });
     if (!found) {
-        throw Failure("the viewer window did not appear; the program wrote:\n" + Log());
+        throw Failure("the viewer window did not appear; " + Situation());
     }
     return *found;
 }

@@ -78,6 +78,8 @@ class ViewerDriver {
     // Focuses the list and measures its rows with Home and Down, leaving the second selected.
     ListRows MeasureList(WindowId browser) const;
     QRect FileListOnScreen(WindowId browser) const;
+    // What is going on, for a failure message: the program's state, the windows, its output.
+    QString Situation() const;
 
     const XSession& session_;
     Desktop desktop_;
