@@ -2,8 +2,10 @@
 
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 
 #include "ErrorText.h"
+#include "HandlerCall.h"
 
 namespace gravlok {
 
@@ -70,6 +72,14 @@ void Application::ShowException(std::exception_ptr error) {
 
 void Application::ShowExceptionLater(std::exception_ptr error) {
     QTimer::singleShot(0, this, [this, error] { ShowException(error); });
+}
+
+void ReportHandlerException(std::exception_ptr error) {
+    if (Application* application = Application::Instance()) {
+        application->ShowException(error);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qUtf8Printable(Application::MessageOf(error)));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

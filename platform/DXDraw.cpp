@@ -7,6 +7,7 @@
 
 #include "DXImageList.h"
 #include "DisplayError.h"
+#include "HandlerCall.h"
 
 namespace gravlok {
 
@@ -182,7 +183,7 @@ void DXDraw::showEvent(QShowEvent* event) {
     if (autoInitialize_ && !autoInitializeDone_) {
         autoInitializeDone_ = true;
         // Queued, so that an error reaches the event loop's error box once the window is up.
-        QTimer::singleShot(0, this, [this] { Initialize(); });
+        QTimer::singleShot(0, this, [this] { CallHandler([this] { Initialize(); }); });
     }
 }
 
@@ -207,7 +208,7 @@ void DXDraw::paintEvent(QPaintEvent* /*event*/) {
 void DXDraw::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     if (OnDblClick) {
-        OnDblClick();
+        CallHandler(OnDblClick);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <limits>
 
+#include "HandlerCall.h"
+
 namespace gravlok {
 namespace {
 
@@ -24,17 +26,17 @@ DXTimer::DXTimer(QObject* parent, FrameTimerRule::Clock clock)
     connect(&wakeUp_, &QTimer::timeout, this, &DXTimer::Wake);
     rule_.OnTimer = [this](int lagCount) {
         if (OnTimer) {
-            OnTimer(lagCount);
+            CallHandler([&] { OnTimer(lagCount); });
         }
     };
     rule_.OnActivate = [this] {
         if (OnActivate) {
-            OnActivate();
+            CallHandler(OnActivate);
         }
     };
     rule_.OnDeactivate = [this] {
         if (OnDeactivate) {
-            OnDeactivate();
+            CallHandler(OnDeactivate);
         }
     };
     rule_.SetEnabled(true);

@@ -9,6 +9,7 @@
 
 #include "Drives.h"
 #include "FileListBox.h"
+#include "HandlerCall.h"
 #include "ListItemDelegate.h"
 
 namespace gravlok {
@@ -74,7 +75,10 @@ void DirectoryListBox::Open(const QListWidgetItem* item) {
     }
     // Re-listing from inside the item view's own event would pull the items from under it.
     QMetaObject::invokeMethod(
-        this, [this, path = item->data(PathRole).toString()] { SetDirectory(path); },
+        this,
+        [this, path = item->data(PathRole).toString()] {
+            CallHandler([&] { SetDirectory(path); });
+        },
         Qt::QueuedConnection);
 }
 

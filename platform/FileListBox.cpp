@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "Application.h"
+#include "HandlerCall.h"
 #include "ListItemDelegate.h"
 
 namespace gravlok {
@@ -114,7 +115,7 @@ void FileListBox::mousePressEvent(QMouseEvent* event) {
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick) {
-        OnDblClick();
+        CallHandler(OnDblClick);
     }
 }
 

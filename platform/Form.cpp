@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "Application.h"
+#include "HandlerCall.h"
 
 namespace gravlok {
 
@@ -95,14 +96,14 @@ void Form::keyPressEvent(QKeyEvent* event) {
         return;
     }
     KeyCode key = TranslateKey(*event);
-    OnKeyDown(key, TranslateShift(*event));
+    CallHandler([&] { OnKeyDown(key, TranslateShift(*event)); });
     event->setAccepted(key == KeyNone);
 }
 
 void Form::closeEvent(QCloseEvent* event) {
     CloseAction action = CloseAction::caHide;
     if (OnClose) {
-        OnClose(action);
+        CallHandler([&] { OnClose(action); });
     }
     if (action == CloseAction::caNone) {
         event->ignore();

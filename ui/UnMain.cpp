@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Frame.h"
+#include "HandlerCall.h"
 #include "MapReader.h"
 #include "Tileset.h"
 #include "UnBrowser.h"
@@ -107,10 +108,14 @@ void TForm1::CreateToolBar() {
     ToolButton4->setMaximumWidth(QWIDGETSIZE_MAX);
     ToolButton4->setFixedWidth(ToolButton4->sizeHint().width());
 
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
+    const auto onClick = [this](QToolButton* button, void (TForm1::*handler)()) {
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { gravlok::CallHandler([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(ToolButton1, &TForm1::ToolButton1Click);
+    onClick(ToolButton2, &TForm1::ToolButton2Click);
+    onClick(ToolButton6, &TForm1::ToolButton6Click);
+    onClick(ToolButton4, &TForm1::ToolButton4Click);
 }
 
 void TForm1::CreateDisplay() {
