@@ -50,8 +50,7 @@ TEST_F(Qvl2PngTool, WritesA640By450PictureBesideEachMap) {
 
 TEST_F(Qvl2PngTool, WritesIntoTheOutputDirectoryWithTheOverlayOnRequest) {
     WriteMap(At("level1.qvl"), '2');
-    ASSERT_TRUE(QDir(directory.path()).mkdir("out"));
-    EXPECT_EQ(Qvl2Png({At("level1.qvl"), "-o", At("out")}).exitCode, 0);
+    EXPECT_EQ(Qvl2Png({At("level1.qvl"), "-o", At("out")}).exitCode, 0) << "made when missing";
     EXPECT_EQ(Qvl2Png({"--overlay", At("level1.qvl")}).exitCode, 0);
     const QImage plain(At("out/level1.png"));
     const QImage overlay(At("level1.png"));
@@ -59,6 +58,8 @@ TEST_F(Qvl2PngTool, WritesIntoTheOutputDirectoryWithTheOverlayOnRequest) {
     ASSERT_FALSE(overlay.isNull());
     EXPECT_FALSE(QFile::exists(At("out/level1.qvl")));
     EXPECT_NE(plain.copy(0, 0, 100, 32), overlay.copy(0, 0, 100, 32)) << "the text lines";
+    WriteMap(At("file"), '2');
+    EXPECT_NE(Qvl2Png({At("level1.qvl"), "-o", At("file")}).exitCode, 0) << "not a directory";
     EXPECT_EQ(plain.copy(0, 40, 640, 410), overlay.copy(0, 40, 640, 410));
 }
 

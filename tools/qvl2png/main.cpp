@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("MAP.qvl"), QStringLiteral("Map files to draw."),
                                  QStringLiteral("MAP.qvl..."));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                          QStringLiteral("Write the pictures into <DIR>."),
-                                          QStringLiteral("DIR"));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the pictures into <DIR>, made when missing."), QStringLiteral("DIR"));
     const QCommandLineOption overlayOption(
         QStringLiteral("overlay"),
         QStringLiteral("Add the viewer's text lines (rate shown as 0)."));
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString outputDirectory = parser.value(outputOption);
-    if (!outputDirectory.isEmpty() && !QFileInfo(outputDirectory).isDir()) {
+    // A missing output directory is made, as a preview run into a fresh folder expects.
+    if (!outputDirectory.isEmpty() && !QDir().mkpath(outputDirectory)) {
         PrintError("Not a directory: " + outputDirectory.toStdString());
         return 2;
     }
