@@ -3,7 +3,11 @@
 namespace gravlok::tilegen {
 
 std::string TwoDigitIndex(int index) {
-    return (index < 10 ? "0" : "") + std::to_string(index);
+    std::string digits = std::to_string(index);
+    if (digits.size() < 2) {
+        digits.insert(digits.begin(), '0');
+    }
+    return digits;
 }
 
 std::string TileFileName(int index, std::string_view label) {
