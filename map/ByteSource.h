@@ -8,7 +8,7 @@ namespace gravlok {
 
 // Where the map reader takes its bytes from: a file, or memory in tests.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
 
     // Fills the front of `buffer` and returns how many bytes it filled; 0 means the end of the

@@ -31,7 +31,9 @@ FileByteSource::FileByteSource(const std::string& path) {
     }
 }
 
-FileByteSource::~FileByteSource() { ::close(descriptor_); }
+FileByteSource::~FileByteSource() {
+    ::close(descriptor_);
+}
 
 std::size_t FileByteSource::Read(std::span<std::uint8_t> buffer) {
     for (;;) {

@@ -10,7 +10,7 @@ namespace gravlok {
 // accepted: a directory, FIFO, socket or device named like a map is refused before a byte is
 // read, so it can neither block nor stream forever.
 class FileByteSource : public ByteSource {
-public:
+  public:
     // Throws IoError when the file cannot be opened or is not a regular file.
     explicit FileByteSource(const std::string& path);
     ~FileByteSource() override;
@@ -21,7 +21,7 @@ public:
     // Throws IoError on a read error.
     std::size_t Read(std::span<std::uint8_t> buffer) override;
 
-private:
+  private:
     int descriptor_ = -1;
 };
 

@@ -8,7 +8,7 @@ namespace gravlok {
 // A failed file-system call, carrying the system's error number and a user-facing message
 // (without a final full stop; the error box adds it).
 class IoError : public std::runtime_error {
-public:
+  public:
     explicit IoError(int errorNumber);
     IoError(int errorNumber, const std::string& message);
 
@@ -17,7 +17,7 @@ public:
     // The message shown for a system error number.
     static std::string MessageFor(int errorNumber);
 
-private:
+  private:
     int errorNumber_;
 };
 

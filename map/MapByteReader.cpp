@@ -32,7 +32,9 @@ bool MapByteReader::AtLineEnd() {
     return next == CarriageReturn || next == EndOfFile;
 }
 
-bool MapByteReader::AtFileEnd() { return !Fill() || buffer_[position_] == EndOfFile; }
+bool MapByteReader::AtFileEnd() {
+    return !Fill() || buffer_[position_] == EndOfFile;
+}
 
 void MapByteReader::SkipLine() {
     std::uint8_t byte = 0;
@@ -50,8 +52,8 @@ std::span<const std::uint8_t> MapByteReader::ReadUntilLineEnd() {
     }
     const std::uint8_t* begin = buffer_.data() + position_;
     const std::uint8_t* end = buffer_.data() + size_;
-    const std::uint8_t* stop =
-        std::find_if(begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfFile; });
+    const std::uint8_t* stop = std::find_if(
+        begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfFile; });
     position_ += static_cast<std::size_t>(stop - begin);
     return {begin, stop};
 }

@@ -11,7 +11,7 @@ namespace gravlok {
 // The map format's view of a byte stream: 0x1A or the end of the data ends the file, CR ends a
 // line and swallows one LF right after it. Reads through a buffer, never a byte per call.
 class MapByteReader {
-public:
+  public:
     static constexpr std::uint8_t EndOfFile = 0x1A;
     static constexpr std::uint8_t CarriageReturn = 0x0D;
     static constexpr std::uint8_t LineFeed = 0x0A;
@@ -30,7 +30,7 @@ public:
     // them; empty only at a line end.
     std::span<const std::uint8_t> ReadUntilLineEnd();
 
-private:
+  private:
     // Makes at least one byte available unless the data has ended; false at the end.
     bool Fill();
 

@@ -10,7 +10,7 @@ namespace gravlok {
 // The grid of tile indices the viewer shows, row by row. It starts as tile 0 everywhere and is
 // never cleared: each load overwrites only the cells its file reaches.
 class MapCells {
-public:
+  public:
     TileIndex At(int row, int column) const { return cells_[IndexOf(row, column)]; }
     void Set(int row, int column, TileIndex tile) { cells_[IndexOf(row, column)] = tile; }
 
@@ -22,7 +22,7 @@ public:
 
     bool operator==(const MapCells&) const = default;
 
-private:
+  private:
     static std::size_t IndexOf(int row, int column) {
         assert(row >= 0 && row < MapHeight && column >= 0 && column < MapWidth);
         return static_cast<std::size_t>(row) * MapWidth + static_cast<std::size_t>(column);

@@ -21,7 +21,9 @@ struct DirectoryCloser {
 };
 using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Only regular files are maps; the entry's type saves a stat call where the file system
 // reports it, and links and unknown types are looked up with the link followed.
@@ -33,8 +35,7 @@ bool IsRegularFile(DIR* directory, const dirent& entry) {
         return false;
     }
     struct stat status {};
-    return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 &&
-           S_ISREG(status.st_mode);
+    return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace

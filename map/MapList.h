@@ -7,7 +7,7 @@ namespace gravlok {
 
 // The map files of one directory in display order, with at most one of them selected.
 class MapList {
-public:
+  public:
     static constexpr const char* DefaultMask = "*.qvl";
     static constexpr int NoSelection = -1;
 
@@ -37,7 +37,7 @@ public:
     // One entry down, wrapping from the last entry to the first.
     void SelectNextMap();
 
-private:
+  private:
     void ReadEntries();
 
     std::string directory_;

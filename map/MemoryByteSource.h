@@ -10,7 +10,7 @@ namespace gravlok {
 
 // Bytes held in memory, handed out in pieces no larger than the reader asks for.
 class MemoryByteSource : public ByteSource {
-public:
+  public:
     explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
@@ -25,7 +25,7 @@ public:
     // How far the reader got; shows that reading stops once nothing more can land in the grid.
     std::size_t Position() const { return position_; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };

@@ -22,24 +22,28 @@ using namespace gravlok;
 constexpr int ListedMapCount = 10'000;
 
 std::string MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gravlok-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "gravlok-bench-XXXXXX").string();
     return ::mkdtemp(pattern.data());
 }
 
 // A directory holding one full map and ListedMapCount small ones, removed at exit.
 class Fixture {
-public:
+  public:
     Fixture() : directory_(MakeTempDir()), mapDirectory_(directory_ + "/maps") {
         std::filesystem::create_directory(mapDirectory_);
         std::ofstream map(FullMapPath(), std::ios::binary);
         for (int row = 0; row < MapHeight; ++row) {
             for (int column = 0; column < MapWidth; ++column) {
-                map.put(static_cast<char>(TileCodes[static_cast<std::size_t>((row * 7 + column) % TileCount)]));
+                map.put(static_cast<char>(
+                    TileCodes[static_cast<std::size_t>((row * 7 + column) % TileCount)]));
             }
             map << "\r\n";
         }
         for (int i = 0; i < ListedMapCount; ++i) {
-            std::ofstream(mapDirectory_ + "/Level" + std::to_string((i * 7919) % ListedMapCount) + ".qvl") << "k";
+            std::ofstream(mapDirectory_ + "/Level" + std::to_string((i * 7919) % ListedMapCount) +
+                          ".qvl")
+                << "k";
         }
     }
     ~Fixture() { std::filesystem::remove_all(directory_); }
@@ -47,7 +51,7 @@ public:
     std::string FullMapPath() const { return directory_ + "/full.qvl"; }
     const std::string& MapDirectory() const { return mapDirectory_; }
 
-private:
+  private:
     std::string directory_;
     std::string mapDirectory_;
 };

@@ -36,7 +36,8 @@ TEST(MapList, ListsOnlyVisibleRegularMapFilesInOrder) {
     std::filesystem::create_symlink(dir / "nowhere", dir / "broken.qvl");
     std::filesystem::create_symlink(dir / "b.qvl", dir / "link.qvl");
     const MapList list = ListOf(dir, {"C.qvl", "b.qvl", "A.qvl", "LEVEL01.QVL", "m.Qvl"});
-    EXPECT_EQ(list.Entries(), (Names{"A.qvl", "b.qvl", "C.qvl", "LEVEL01.QVL", "link.qvl", "m.Qvl"}));
+    EXPECT_EQ(list.Entries(),
+              (Names{"A.qvl", "b.qvl", "C.qvl", "LEVEL01.QVL", "link.qvl", "m.Qvl"}));
     EXPECT_EQ(list.Selection(), MapList::NoSelection);
     EXPECT_EQ(list.CurrentMapPath(), "");
 }
@@ -57,9 +58,9 @@ TEST(MapList, StepsWrapAroundBothWays) {
         int to;
     };
     const Case cases[] = {
-        {"next from the last", 2, true, 0},     {"previous from the first", 0, false, 2},
-        {"next from none", -1, true, 0},        {"previous from none", -1, false, 2},
-        {"next in the middle", 0, true, 1},     {"previous in the middle", 2, false, 1},
+        {"next from the last", 2, true, 0}, {"previous from the first", 0, false, 2},
+        {"next from none", -1, true, 0},    {"previous from none", -1, false, 2},
+        {"next in the middle", 0, true, 1}, {"previous in the middle", 2, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

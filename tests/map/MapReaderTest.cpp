@@ -15,7 +15,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes BytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 MapCells Read(const Bytes& bytes, MapCells cells = {}) {
     MemoryByteSource source(bytes);
@@ -32,7 +34,9 @@ MapCells Filled(TileIndex tile) {
 }
 
 // The tile every cell of the full test map holds.
-TileIndex PatternTile(int row, int column) { return static_cast<TileIndex>((row + column) % 62); }
+TileIndex PatternTile(int row, int column) {
+    return static_cast<TileIndex>((row + column) % 62);
+}
 
 Bytes FullMap(const std::string& lineEnd, bool endAfterLastLine) {
     Bytes bytes;
@@ -191,7 +195,7 @@ TEST(ReadMap, SmallMapOverAFullOneOverwritesOnlyWhatItReaches) {
 
 // Hands out a few bytes, then fails as a disk would.
 class FailingSource : public ByteSource {
-public:
+  public:
     explicit FailingSource(Bytes bytes) : bytes_(std::move(bytes)) {}
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         if (handedOut_) {
@@ -202,7 +206,7 @@ public:
         return bytes_.size();
     }
 
-private:
+  private:
     Bytes bytes_;
     bool handedOut_ = false;
 };

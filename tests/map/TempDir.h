@@ -9,7 +9,7 @@ namespace gravlok {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "gravlok-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -30,7 +30,7 @@ public:
         return path;
     }
 
-private:
+  private:
     std::string path_;
 };
 
