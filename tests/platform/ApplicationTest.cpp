@@ -12,6 +12,7 @@
 #include "ErrorBoxRecorder.h"
 #include "Form.h"
 #include "IoError.h"
+#include "WidgetTestHelpers.h"
 
 namespace gravlok {
 namespace {
@@ -102,15 +103,9 @@ TEST(ApplicationMainForm, IsTheFirstWindowCreatedAndClosingItEndsTheLoop) {
         EXPECT_FALSE(second.isVisible());
         first.close();
     });
-    QTimer watchdog;
-    bool timedOut = false;
-    watchdog.callOnTimeout([&] {
-        timedOut = true;
-        App().quit();
-    });
-    watchdog.start(10000);
-    EXPECT_EQ(App().Run(), 0);
-    EXPECT_FALSE(timedOut);
+    const LoopRun run = RunWithWatchdog(App());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(run.timedOut);
     EXPECT_FALSE(first.isVisible());
 }
 

@@ -11,17 +11,10 @@
 #include "FileListBox.h"
 #include "IoError.h"
 #include "TempDir.h"
+#include "WidgetTestHelpers.h"
 
 namespace gravlok {
 namespace {
-
-QStringList Texts(const QListWidget& list) {
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row) {
-        texts.append(list.item(row)->text());
-    }
-    return texts;
-}
 
 QPoint CentreOf(const QListWidget& list, int row) {
     return list.visualItemRect(list.item(row)).center();
@@ -60,7 +53,7 @@ class FileListBoxTest : public testing::Test {
 };
 
 TEST_F(FileListBoxTest, ShowsTheMapsInOrderWithNothingSelected) {
-    EXPECT_EQ(Texts(list), (QStringList{"A.qvl", "b.qvl", "C.QVL"}));
+    EXPECT_EQ(ItemTexts(list), (QStringList{"A.qvl", "b.qvl", "C.QVL"}));
     EXPECT_EQ(list.ItemIndex(), -1);
     EXPECT_EQ(list.CurrentMapPath(), "");
 }
@@ -69,7 +62,7 @@ TEST_F(FileListBoxTest, StartsInTheCurrentDirectory) {
     const CurrentDirectory inside(maps.Path());
     FileListBox fresh;
     EXPECT_EQ(fresh.Directory(), QString::fromStdString(maps.Path()));
-    EXPECT_EQ(Texts(fresh), (QStringList{"A.qvl", "b.qvl", "C.QVL"}));
+    EXPECT_EQ(ItemTexts(fresh), (QStringList{"A.qvl", "b.qvl", "C.QVL"}));
 }
 
 TEST_F(FileListBoxTest, AClickSelectsArrowsMoveAndAClickBesideKeepsTheSelection) {
@@ -134,7 +127,7 @@ TEST_F(DirectoryListBoxTest, ShowsThePathFromTheDrivesRootThenTheSubDirectories)
     QStringList expected{drive};
     expected += QDir(drive).relativeFilePath(Q(root / "a/b")).split(u'/');
     expected += QStringList{"c", "D"};
-    EXPECT_EQ(Texts(directories), expected);
+    EXPECT_EQ(ItemTexts(directories), expected);
     EXPECT_EQ(directories.currentItem()->text(), QStringLiteral("b"));
     EXPECT_EQ(files.Directory(), Q(root / "a/b"));
 }
@@ -144,7 +137,7 @@ TEST_F(DirectoryListBoxTest, DoubleClickOrEnterOpensAndTheFileListFollows) {
                        CentreOf(directories, directories.count() - 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return directories.Directory() == Q(root / "a/b/D"); }));
     EXPECT_EQ(files.Directory(), Q(root / "a/b/D"));
-    EXPECT_EQ(Texts(files), QStringList{"one.qvl"});
+    EXPECT_EQ(ItemTexts(files), QStringList{"one.qvl"});
     EXPECT_EQ(directories.item(directories.count() - 1)->text(), QStringLiteral("deeper"));
 
     // Back up to "a", two items above the current one.

@@ -4,18 +4,11 @@
 #include <filesystem>
 
 #include "ViewerFixture.h"
+#include "WidgetTestHelpers.h"
 #include "WindowColors.h"
 
 namespace gravlok {
 namespace {
-
-QStringList Texts(const QListWidget& list) {
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row) {
-        texts.append(list.item(row)->text());
-    }
-    return texts;
-}
 
 TEST_F(ViewerFixture, BrowserIsDefinedAsItsWindowSays) {
     EXPECT_EQ(Form2->Caption(), QStringLiteral("Zizoziva FullScreen Map Browser"));
@@ -53,7 +46,7 @@ TEST_F(ViewerFixture, StartUpShowsOnlyTheBrowserWithTheWorkingDirectorysMaps) {
     const QString here = QString::fromStdString(maps.Path());
     EXPECT_EQ(Form2->DirectoryListBox1->Directory(), here);
     EXPECT_EQ(Files().Directory(), here);
-    EXPECT_EQ(Texts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
+    EXPECT_EQ(ItemTexts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
     EXPECT_EQ(Files().ItemIndex(), -1);
 
     bool browserShown = false;
@@ -111,15 +104,9 @@ TEST_F(ViewerFixture, ClosingEitherWindowEndsTheProgram) {
                 Form2->Close();
             }
         });
-        QTimer watchdog;
-        bool timedOut = false;
-        watchdog.callOnTimeout([&] {
-            timedOut = true;
-            App().quit();
-        });
-        watchdog.start(10000);
-        EXPECT_EQ(App().Run(), 0);
-        EXPECT_FALSE(timedOut) << closeViewer;
+        const LoopRun run = RunWithWatchdog(App());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(run.timedOut) << closeViewer;
         EXPECT_FALSE(Form1->isVisible());
         EXPECT_FALSE(Form2->isVisible());
     }

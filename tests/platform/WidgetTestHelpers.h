@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QListWidget>
+#include <QStringList>
+#include <QTimer>
+
+#include "Application.h"
+
+namespace gravlok {
+
+// The texts of a list's items, top to bottom.
+inline QStringList ItemTexts(const QListWidget& list) {
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row) {
+        texts.append(list.item(row)->text());
+    }
+    return texts;
+}
+
+// How a run of the application's event loop ended.
+struct LoopRun {
+    int exitCode = 0;
+    bool timedOut = false;  // a watchdog had to stop a loop that did not end by itself
+};
+
+// Runs the application's loop, stopped by a watchdog after 10 s so a test cannot hang.
+inline LoopRun RunWithWatchdog(Application& application) {
+    LoopRun run;
+    QTimer watchdog;
+    watchdog.callOnTimeout([&] {
+        run.timedOut = true;
+        application.quit();
+    });
+    watchdog.start(10000);
+    run.exitCode = application.Run();
+    return run;
+}
+
+}  // namespace gravlok
