@@ -47,4 +47,14 @@ std::size_t FileByteSource::Read(std::span<std::uint8_t> buffer) {
     }
 }
 
+void FileByteSource::SkipHole() {
+    const off_t position = ::lseek(descriptor_, 0, SEEK_CUR);
+    // A file system that cannot tell holes from data fails otherwise or finds data at once; the
+    // bytes are then read as they come.
+    if (position >= 0 && ::lseek(descriptor_, position, SEEK_DATA) < 0 && errno == ENXIO) {
+        // Nothing but a hole lies ahead: the data has ended.
+        ::lseek(descriptor_, 0, SEEK_END);
+    }
+}
+
 }  // namespace gravlok

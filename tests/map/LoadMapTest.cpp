@@ -5,7 +5,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "FileByteSource.h"
 #include "IoError.h"
 #include "MapReader.h"
 #include "TempDir.h"
@@ -80,6 +84,49 @@ TEST(LoadMap, FailuresRaiseTheirMessageAndLeaveTheGridAlone) {
             EXPECT_STREQ(error.what(), c.message);
         }
         EXPECT_EQ(cells, Filled(7));
+    }
+}
+
+TEST(LoadMap, SkipsTheHolesOfASparseFile) {
+    constexpr std::streamoff holeEnd = std::streamoff{1} << 30;
+    struct Case {
+        const char* name;
+        std::string afterTheHole;
+    };
+    const Case cases[] = {
+        {"a row after the hole", "\r\nlll"},
+        {"a hole to the end", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "sparse.qvl";
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << std::string(4096, 'k');
+            file.seekp(holeEnd - static_cast<std::streamoff>(c.afterTheHole.size()));
+            file << c.afterTheHole;
+        }
+        ::truncate(path.c_str(), holeEnd);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        ASSERT_LT(status.st_blocks * 512, 1 << 20) << "the file system keeps no holes";
+
+        FileByteSource source(path);
+        std::vector<std::uint8_t> buffer(64 * 1024);
+        std::string lastBytes;
+        std::size_t handedOut = 0;
+        for (std::size_t count; (count = source.Read(buffer)) > 0; source.SkipHole()) {
+            handedOut += count;
+            lastBytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        EXPECT_LT(handedOut, std::size_t{1} << 20);
+        EXPECT_TRUE(lastBytes.ends_with(c.afterTheHole));
+
+        MapCells cells = Filled(7);
+        LoadMap(path, cells);
+        EXPECT_EQ(cells.At(44, 63), 1);
+        EXPECT_EQ(cells.At(1, 2), c.afterTheHole.empty() ? 1 : 2);
     }
 }
 
