@@ -137,6 +137,8 @@ TEST(ReadMap, LineRules) {
         {"file starting with 0x1A", "\x1Akl", {29}},
         {"byte a shows tile 29, s shows 61", "as", {29, 61}},
         {"a final line end starts no row", "k\r\n", {1}},
+        {"0x1A right after a line end ends the file", "k\r\n\x1Al", {1}},
+        {"0x1A right after a bare CR ends the file", "k\r\x1Al", {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,13 +159,32 @@ TEST(ReadMap, SecondLineOfCrLfLfStartsWithTheLf) {
 }
 
 TEST(ReadMap, EmptyLinesStoreTheirLineEndInTheCurrentRow) {
-    const MapCells cells = Read(BytesOf("k\r\n\r\nl\r\nm"), Filled(7));
-    EXPECT_EQ(cells.At(0, 0), 1);
-    EXPECT_EQ(cells.At(0, 1), 7);
-    EXPECT_EQ(cells.At(1, 0), 29);  // CR of the empty line
-    EXPECT_EQ(cells.At(1, 1), 29);  // its LF
-    EXPECT_EQ(cells.At(1, 2), 2);
-    EXPECT_EQ(cells.At(2, 0), 3);
+    struct Cell {
+        int row;
+        int column;
+        TileIndex tile;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        // The empty line's CR and LF, then the next line, all in row 1.
+        {"ended by CR LF",
+         "k\r\n\r\nl\r\nm",
+         {{0, 0, 1}, {0, 1, 7}, {1, 0, 29}, {1, 1, 29}, {1, 2, 2}, {2, 0, 3}}},
+        {"ended by a bare CR",
+         "k\r\rl\rm",
+         {{0, 0, 1}, {0, 1, 7}, {1, 0, 29}, {1, 1, 2}, {1, 2, 7}, {2, 0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MapCells cells = Read(BytesOf(c.text), Filled(7));
+        for (const Cell& cell : c.cells) {
+            EXPECT_EQ(cells.At(cell.row, cell.column), cell.tile) << cell.row << "," << cell.column;
+        }
+    }
 }
 
 TEST(ReadMap, LongLineRunsOnIntoTheNextRowWhichItsLineOverwrites) {
@@ -325,12 +346,12 @@ TEST(ReadMap, ScansPastTheGridWithoutReadingHoles) {
     }
 }
 
-// Hands out a few bytes, then fails as a disk would.
+// Hands out its bytes, then fails as a disk would; with none, its very first read fails.
 class FailingSource : public ByteSource {
   public:
     explicit FailingSource(Bytes bytes) : bytes_(std::move(bytes)) {}
     std::size_t Read(std::span<std::uint8_t> buffer) override {
-        if (handedOut_) {
+        if (handedOut_ || bytes_.empty()) {
             throw IoError(EIO);
         }
         handedOut_ = true;
@@ -344,18 +365,28 @@ class FailingSource : public ByteSource {
 };
 
 TEST(ReadMap, ReadErrorKeepsTheCellsWrittenBeforeIt) {
-    MapCells cells = Filled(7);
-    FailingSource source(BytesOf("kkk\r\nll"));
-    try {
-        ReadMap(source, cells);
-        FAIL() << "the read error was swallowed";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.ErrorNumber(), EIO);
-        EXPECT_STREQ(error.what(), "I/O error 5");
+    struct Case {
+        const char* name;
+        std::string before;
+        MapCells expected;
+    };
+    const Case cases[] = {
+        {"on the very first read", "", Filled(7)},
+        {"after two lines", "kkk\r\nll", ReadByteByByte(BytesOf("kkk\r\nll"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapCells cells = Filled(7);
+        FailingSource source(BytesOf(c.before));
+        try {
+            ReadMap(source, cells);
+            ADD_FAILURE() << "the read error was swallowed";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.ErrorNumber(), EIO);
+            EXPECT_STREQ(error.what(), "I/O error 5");
+        }
+        EXPECT_EQ(cells, c.expected);
     }
-    EXPECT_EQ(cells.At(0, 2), 1);
-    EXPECT_EQ(cells.At(1, 1), 2);
-    EXPECT_EQ(cells.At(1, 2), 7);
 }
 
 }  // namespace
