@@ -74,9 +74,13 @@ void MapByteReader::SkipToLineEnd() {
         if (position_ < size_) {
             return;
         }
-        // The buffer held no line end, so the source is at the read position: a hole there holds
-        // only zero bytes, neither CR nor 0x1A.
-        source_.SkipHole();
+        // The buffer held no line end, so the source is at the read position, and a hole there
+        // holds only zero bytes, neither CR nor 0x1A. Asking costs a system call, so the source
+        // is asked only when the bytes read end in a zero: at worst one buffer of a hole is read
+        // before the rest is skipped.
+        if (size_ > 0 && buffer_[size_ - 1] == 0) {
+            source_.SkipHole();
+        }
         if (!Fill()) {
             return;
         }
