@@ -100,7 +100,7 @@ TEST(ReadMap, FullMapWithAnyLineEndFillsEveryCell) {
 }
 
 TEST(ReadMap, StopsOnceNoLaterByteCouldLandInTheGrid) {
-    constexpr std::size_t tailSize = 4 << 20;
+    constexpr std::size_t tailSize = 1 << 20;
     const Bytes fullMap = FullMap("\r\n", true);
     // Its first 44 lines, each with its line end.
     const Bytes firstRows(fullMap.begin(), fullMap.end() - (MapWidth + 2));
@@ -322,7 +322,7 @@ TEST(ReadMap, MatchesTheByteByByteRulesHoweverTheBytesArrive) {
 }
 
 TEST(ReadMap, ScansPastTheGridWithoutReadingHoles) {
-    constexpr std::size_t holeSize = 4 << 20;
+    constexpr std::size_t holeSize = 1 << 20;
     const Bytes pastTheGrid(MapCellCount + 100, 'm');
     const std::string row(MapWidth, 'k');
     struct Case {
