@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <memory>
 
 #include "DXDraw.h"
@@ -76,6 +78,39 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComposeFrameQPainter);
+
+// A frame drawn and shown in a viewer-like window of the given size, as the frame timer does it,
+// beside the same in the viewer's own 640 × 480 (the first): the display's share of time and
+// memory stays that of the largest screen however large the window is made. The window's own
+// backing store is Qt's and grows with it regardless.
+void BM_ShowFrameInWindow(benchmark::State& state) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(30);
+    layout->addWidget(bar);
+    auto* display = new gravlok::DXDraw;
+    layout->addWidget(display, 1);
+    gravlok::DXImageList tiles;
+    gravlok::LoadTileset(tiles);
+    tiles.Bind(display);
+    window.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    window.show();
+    QCoreApplication::processEvents();
+    display->Initialize();
+    const gravlok::MapCells cells;
+    for (auto _ : state) {
+        gravlok::DrawFrame(*display, tiles, cells, 5, "/home/ann/maps/level01.qvl");
+        QCoreApplication::processEvents();
+    }
+    const auto megabytes = [](const QImage& image) {
+        return static_cast<double>(image.sizeInBytes()) / (1 << 20);
+    };
+    state.counters["display_MB"] =
+        megabytes(display->Surface().Image()) + megabytes(display->PresentedFrame());
+}
+BENCHMARK(BM_ShowFrameInWindow)->Args({640, 480})->Args({7680, 4320});
 
 }  // namespace
 
