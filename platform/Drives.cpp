@@ -1,5 +1,6 @@
 #include "Drives.h"
 
+#include <QDir>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -23,8 +24,15 @@ QStringList MountedDrives() {
 }
 
 QString DriveOf(const QString& path) {
-    const QStorageInfo volume(path);
-    return volume.isValid() ? volume.rootPath() : RootPath;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QString drive = RootPath;
+    for (const QString& mount : MountedDrives()) {
+        const bool holds = clean == mount || clean.startsWith(mount + u'/');
+        if (holds && mount.size() > drive.size()) {
+            drive = mount;
+        }
+    }
+    return drive;
 }
 
 }  // namespace gravlok

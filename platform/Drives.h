@@ -9,7 +9,8 @@ namespace gravlok {
 // name order.
 QStringList MountedDrives();
 
-// The mount path of the file system that holds `path`; "/" when the path cannot be resolved.
+// The mounted drive whose mount path `path` lies under by name, links not followed (the
+// directory list shows the path as it was reached); "/" when no other one holds it.
 QString DriveOf(const QString& path);
 
 }  // namespace gravlok
