@@ -1,6 +1,7 @@
 #include "Drives.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -25,14 +26,18 @@ QStringList MountedDrives() {
 
 QString DriveOf(const QString& path) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    QString drive = RootPath;
-    for (const QString& mount : MountedDrives()) {
-        const bool holds = clean == mount || clean.startsWith(mount + u'/');
-        if (holds && mount.size() > drive.size()) {
-            drive = mount;
+    // Up from the path itself until the file system's root lies on the path as it is named: a
+    // link on the way leads to another file system, and its drive is not the path's.
+    for (QString part = clean; QDir::isAbsolutePath(part) && part != RootPath;
+         part = QFileInfo(part).path()) {
+        const QStorageInfo volume(part);
+        const QString root = volume.rootPath();
+        const bool onPath = root == RootPath || clean == root || clean.startsWith(root + u'/');
+        if (volume.isValid() && onPath) {
+            return root;
         }
     }
-    return drive;
+    return RootPath;
 }
 
 }  // namespace gravlok

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
