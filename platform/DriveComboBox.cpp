@@ -1,8 +1,8 @@
 #include "DriveComboBox.h"
 
-#include <QDir>
 #include <QSignalBlocker>
 
+#include "Directories.h"
 #include "DirectoryListBox.h"
 #include "Drives.h"
 #include "HandlerCall.h"
@@ -11,7 +11,7 @@ namespace gravlok {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     addItems(MountedDrives());
-    ShowDrive(DriveOf(QDir::currentPath()));
+    ShowDrive(DriveOf(StartingDirectory()));
     // Opening the drive from inside the combo box's own signal would run the directory
     // list's work (and its errors) in the middle of the popup's handling.
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -22,10 +22,16 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void DriveComboBox::SetDrive(const QString& drive) {
-    ShowDrive(drive);
-    if (dirList_ != nullptr) {
-        dirList_->SetDirectory(drive);
+    if (dirList_ == nullptr) {
+        ShowDrive(drive);
+        return;
     }
+    // The directory list's drive, whether or not it could open this one.
+    struct ShowListDrive {
+        DriveComboBox& box;
+        ~ShowListDrive() { box.ShowDrive(box.dirList_->Drive()); }
+    } show{*this};
+    dirList_->SetDirectory(drive);
 }
 
 void DriveComboBox::SetDirList(DirectoryListBox* dirList) {

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include "Application.h"
+#include "Directories.h"
 #include "HandlerCall.h"
 #include "ListItemDelegate.h"
 
@@ -33,7 +35,9 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
         list_.SetSelection(selected.isEmpty() ? MapList::NoSelection : row(selected.first()));
     });
     try {
-        SetDirectory(QDir::currentPath());
+        // The list stays at the directory also when it cannot be read, as the directory list
+        // shows it.
+        Reread([&] { list_.SetDirectory(ToPath(StartingDirectory())); });
     } catch (...) {
         // An unreadable starting directory leaves the list empty; the user hears of it once the
         // windows are up.
@@ -57,7 +61,15 @@ void FileListBox::Reread(Read read) {
 }
 
 void FileListBox::SetDirectory(const QString& directory) {
-    Reread([&] { list_.SetDirectory(ToPath(QDir::cleanPath(directory))); });
+    const std::string path = ToPath(QDir::cleanPath(directory));
+    if (path == list_.Directory()) {
+        return;
+    }
+    // Read into a copy, so a directory that cannot be read takes nothing away.
+    MapList next = list_;
+    next.SetDirectory(path);
+    list_ = std::move(next);
+    ShowEntries();
 }
 
 void FileListBox::SetMask(const QString& mask) {
@@ -101,6 +113,28 @@ void FileListBox::ShowSelection() {
     }
     setCurrentRow(selection, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(selection));
+}
+
+QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    using Flag = QItemSelectionModel::SelectionFlag;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    // Ctrl+click and Ctrl+Space would take the selected entry away and leave no map to view.
+    const bool clears = command.testAnyFlags(Flag::Deselect | Flag::Toggle) ||
+                        (command.testFlag(Flag::Clear) && !command.testFlag(Flag::Select));
+    return clears ? Flag::NoUpdate : command;
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    KeyCode key = TranslateKey(*event);
+    if (OnKeyDown && key != KeyNone && !IsFocusKey(*event)) {
+        CallHandler([&] { OnKeyDown(key, TranslateShift(*event)); });
+        if (key == KeyNone) {
+            event->accept();
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event) {

@@ -4,13 +4,15 @@
 #include <functional>
 #include <string>
 
+#include "KeyCodes.h"
 #include "MapList.h"
 
 namespace gravlok {
 
-// A list of the files of one directory that match a mask, with at most one selected. It shows
+// A list of the files of one directory that match a mask, with one selected or none. It shows
 // and edits a MapList: a single click or the arrow keys select, a double-click runs OnDblClick.
-// It starts at the process's current directory.
+// The user moves the selection but cannot clear it; only the program does (a change of
+// directory, SetItemIndex). It starts at the process's current directory.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -22,8 +24,9 @@ class FileListBox : public QListWidget {
     const MapList& List() const { return list_; }
 
     QString Directory() const;
-    // Lists the files of `directory` with nothing selected. When it cannot be read the list is
-    // left empty and the IoError is thrown.
+    // Lists the files of `directory` with nothing selected; the directory already shown keeps its
+    // list and selection. When it cannot be read the IoError is thrown and the list stays as it
+    // was.
     void SetDirectory(const QString& directory);
 
     QString Mask() const { return QString::fromStdString(list_.Mask()); }
@@ -42,8 +45,14 @@ class FileListBox : public QListWidget {
     void SelectNextMap();
 
     std::function<void()> OnDblClick;
+    // Every key that goes down in the list, except the focus keys. A handler that sets the key
+    // to KeyNone marks it as handled; any other key goes on to move the selection as usual.
+    std::function<void(KeyCode& key, ShiftState shift)> OnKeyDown;
 
   protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -59,10 +59,24 @@ TForm2::TForm2()
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
     FileListBox1->OnDblClick = [this] { FileListBox1DblClick(); };
+    FileListBox1->OnKeyDown = [this](gravlok::KeyCode& key, gravlok::ShiftState shift) {
+        FileListBox1KeyDown(key, shift);
+    };
 }
 
 void TForm2::FileListBox1DblClick() {
+    // The error box has said why the list now shows another directory; the user chooses again.
+    if (DirectoryListBox1->FallBackIfGone()) {
+        return;
+    }
     Form1->LoadMap(FileListBox1->CurrentMapPath());
     hide();
     Form1->show();
+}
+
+void TForm2::FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState /*shift*/) {
+    if (key == gravlok::KeyReturn) {
+        key = gravlok::KeyNone;
+        FileListBox1DblClick();
+    }
 }
