@@ -16,6 +16,7 @@ namespace gravlok {
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     ApplyWindowFlags();
+    ApplySizeLimits();
     if (Application* application = Application::Instance()) {
         application->RegisterForm(this);
     }
@@ -164,7 +165,10 @@ void Form::ApplySizeLimits() {
         setFixedSize(size());
     } else {
         setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // A window larger than the desktop shows nothing more, but its buffer grows with it.
+        const QScreen* desktop = screen();
+        setMaximumSize(desktop != nullptr ? desktop->virtualSize()
+                                          : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 }
 

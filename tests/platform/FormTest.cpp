@@ -103,13 +103,24 @@ TEST(FormBorder, SingleIsFixedAndChangingItKeepsPlaceSizeAndVisibility) {
     form.SetBorderStyle(BorderStyle::bsNone);
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(form.maximumSize(), form.screen()->virtualSize());
 
     form.SetBorderStyle(BorderStyle::bsSizeable);
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.pos(), QPoint(40, 30));
     EXPECT_EQ(form.size(), QSize(320, 200));
+}
+
+TEST(FormBorder, AResizableWindowGrowsNoLargerThanTheDesktop) {
+    Form form;
+    form.SetBorderStyle(BorderStyle::bsSizeable);
+    form.show();
+    const QSize desktop = form.screen()->virtualSize();
+    form.resize(32767, 32767);
+    EXPECT_EQ(form.size(), desktop);
+    form.resize(desktop.width() / 2, desktop.height() / 2);
+    EXPECT_EQ(form.size(), QSize(desktop.width() / 2, desktop.height() / 2));
 }
 
 TEST(FormBorder, IconsGiveTheTitleBarButtons) {
