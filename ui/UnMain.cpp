@@ -72,7 +72,6 @@ TForm1::TForm1() {
     CreateDisplay();
     layout->addWidget(DXDraw, 1);
     LoadTileset(im10);
-    im10.Bind(DXDraw);
     CreateTimer();
 
     OnKeyDown = [this](KeyCode& key, ShiftState shift) { FormKeyDown(key, shift); };
@@ -84,7 +83,6 @@ TForm1::~TForm1() {
     // Give the screen back and stop drawing before the parts go.
     DXDraw->Finalize();
     DXTimer->SetEnabled(false);
-    im10.Bind(nullptr);
 }
 
 void TForm1::CreateToolBar() {
@@ -179,15 +177,23 @@ void TForm1::DXTimerDeactivate() {
 }
 
 void TForm1::DXTimerTimer(int /*lagCount*/) {
-    DrawFrame(*DXDraw, im10, MapCells, DXTimer->FrameRate(), Form2->FileListBox1->CurrentMapPath());
+    if (!DXDraw->CanDraw()) {
+        return;
+    }
+    ComposeFrame(DXDraw->Surface(), im10, MapCells, DXTimer->FrameRate(),
+                 Form2->FileListBox1->CurrentMapPath());
+    DXDraw->Flip();
 }
 
 void TForm1::DXDrawInitialize() {
+    // The tiles are drawn in the display's own pixel format.
+    im10.PrepareSurfaces(DXDraw->SurfacePixelFormat());
     DXTimer->SetEnabled(true);
 }
 
 void TForm1::DXDrawFinalize() {
     DXTimer->SetEnabled(false);
+    im10.ReleaseSurfaces();
 }
 
 void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {

@@ -1,24 +1,20 @@
 // qvl2png: map files to PNG pictures, drawn by the viewer's own frame code.
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
-#include "DXDraw.h"
-#include "DXImageList.h"
 #include "ErrorText.h"
 #include "Frame.h"
 #include "MapCells.h"
 #include "MapReader.h"
-#include "Tileset.h"
+#include "OffscreenFrame.h"
 
 namespace {
-
-constexpr int PictureWidth = 640;
-constexpr int PictureHeight = 450;
 
 const char* const Description =
     "Draws each map as the viewer shows it: the 64 x 45 tiles, 640 x 450 pixels on black,\n"
@@ -40,8 +36,8 @@ QString PicturePath(const QString& mapPath, const QString& outputDirectory) {
 }
 
 // Draws and writes one map; false, with the message printed, when it cannot.
-bool Render(gravlok::DXDraw& display, const gravlok::DXImageList& tiles, const QString& mapPath,
-            const QString& outputDirectory, bool overlay) {
+bool Render(gravlok::OffscreenFrame& frame, const QString& mapPath, const QString& outputDirectory,
+            bool overlay) {
     const std::string path = mapPath.toStdString();
     gravlok::MapCells cells;
     try {
@@ -50,12 +46,12 @@ bool Render(gravlok::DXDraw& display, const gravlok::DXImageList& tiles, const Q
         PrintError(gravlok::ErrorText(std::string(error.what())));
         return false;
     }
-    gravlok::ComposeMap(display.Surface(), tiles, cells);
+    gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
     if (overlay) {
-        gravlok::DrawOverlay(display.Surface(), 0, path);
+        gravlok::DrawOverlay(frame.Picture, 0, path);
     }
     const QString picturePath = PicturePath(mapPath, outputDirectory);
-    if (!display.Surface().Image().save(picturePath, "PNG")) {
+    if (!frame.Picture.Image().save(picturePath, "PNG")) {
         PrintError("Cannot write " + picturePath.toStdString());
         return false;
     }
@@ -69,8 +65,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qvl2png"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description));
@@ -99,15 +95,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    gravlok::DXDraw display;
-    display.SetAutoSize(false);
-    display.SetSurfaceWidth(PictureWidth);
-    display.SetSurfaceHeight(PictureHeight);
-    gravlok::DXImageList tiles;
+    std::optional<gravlok::OffscreenFrame> frame;
     try {
-        gravlok::LoadTileset(tiles);
-        tiles.Bind(&display);
-        display.Initialize();
+        frame.emplace();
     } catch (const std::exception& error) {
         PrintError(gravlok::ErrorText(std::string(error.what())));
         return 1;
@@ -115,8 +105,7 @@ int main(int argc, char** argv) {
 
     bool allDrawn = true;
     for (const QString& map : maps) {
-        allDrawn =
-            Render(display, tiles, map, outputDirectory, parser.isSet(overlayOption)) && allDrawn;
+        allDrawn = Render(*frame, map, outputDirectory, parser.isSet(overlayOption)) && allDrawn;
     }
     return allDrawn ? 0 : 1;
 }
