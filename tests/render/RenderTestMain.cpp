@@ -1,9 +1,8 @@
-// The renderer's tests need a GUI application for fonts and the display widget, on the
-// offscreen platform.
+// The renderer's tests need a GUI application for fonts, on the offscreen platform.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -11,6 +10,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
