@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPalette>
 
+#include "Application.h"
 #include "UnMain.h"
 #include "WindowColors.h"
 
@@ -33,10 +34,10 @@ void SetControlLook(QWidget& control) {
 
 }  // namespace
 
-TForm2::TForm2()
+TForm2::TForm2(const QString& startDirectory)
     : DriveComboBox1(new gravlok::DriveComboBox(this)),
       DirectoryListBox1(new gravlok::DirectoryListBox(this)),
-      FileListBox1(new gravlok::FileListBox(this)) {
+      FileListBox1(new gravlok::FileListBox(mapListContents_, this)) {
     using gravlok::BorderIcon;
     SetCaption(BrowserCaption);
     SetColor(gravlok::clBtnFace);
@@ -59,10 +60,28 @@ TForm2::TForm2()
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
     FileListBox1->OnDblClick = [this] { FileListBox1DblClick(); };
+    try {
+        DirectoryListBox1->SetDirectory(startDirectory);
+    } catch (...) {
+        // No box may open while the windows are being built.
+        if (gravlok::Application* application = gravlok::Application::Instance()) {
+            application->ShowExceptionLater(std::current_exception());
+        }
+    }
 }
 
 void TForm2::FileListBox1DblClick() {
-    Form1->LoadMap(FileListBox1->CurrentMapPath());
+    Form1->LoadMap(CurrentMapPath());
     hide();
     Form1->show();
+}
+
+void TForm2::SelectPreviousMap() {
+    MapList.SelectPreviousMap();
+    FileListBox1->ShowSelection();
+}
+
+void TForm2::SelectNextMap() {
+    MapList.SelectNextMap();
+    FileListBox1->ShowSelection();
 }

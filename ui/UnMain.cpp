@@ -180,8 +180,7 @@ void TForm1::DXTimerTimer(int /*lagCount*/) {
     if (!DXDraw->CanDraw()) {
         return;
     }
-    ComposeFrame(DXDraw->Surface(), im10, MapCells, DXTimer->FrameRate(),
-                 Form2->FileListBox1->CurrentMapPath());
+    ComposeFrame(DXDraw->Surface(), im10, MapCells, DXTimer->FrameRate(), Form2->CurrentMapPath());
     DXDraw->Flip();
 }
 
@@ -204,13 +203,13 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
         ToggleFullScreen();
     }
     if (key == KeyPrior) {
-        Form2->FileListBox1->SelectPreviousMap();
+        Form2->SelectPreviousMap();
     }
     if (key == KeyNext) {
-        Form2->FileListBox1->SelectNextMap();
+        Form2->SelectNextMap();
     }
     // Every key re-reads the map, so an edit on disk shows at the next key press.
-    LoadMap(Form2->FileListBox1->CurrentMapPath());
+    LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::DXDrawDblClick() {
@@ -224,13 +223,13 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton2Click() {
-    Form2->FileListBox1->SelectPreviousMap();
-    LoadMap(Form2->FileListBox1->CurrentMapPath());
+    Form2->SelectPreviousMap();
+    LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton6Click() {
-    Form2->FileListBox1->SelectNextMap();
-    LoadMap(Form2->FileListBox1->CurrentMapPath());
+    Form2->SelectNextMap();
+    LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton4Click() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QDir>
 #include <QIcon>
 
 #include "Application.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     application.SetTitle(ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
     // The browser comes first and so becomes the main window.
-    const std::unique_ptr<TForm2> browser(Form2 = new TForm2());
+    const std::unique_ptr<TForm2> browser(Form2 = new TForm2(QDir::currentPath()));
     const std::unique_ptr<TForm1> viewer(Form1 = new TForm1());
     const int exitCode = application.Run();
     return exitCode;

@@ -17,9 +17,6 @@ namespace gravlok {
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ListItemDelegate(DefaultItemHeight, IndentWidth, this));
-    directory_ = QDir::currentPath();
-    drive_ = DriveOf(directory_);
-    ShowDirectories();
 }
 
 void DirectoryListBox::SetDirectory(const QString& directory) {

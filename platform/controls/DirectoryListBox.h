@@ -9,8 +9,8 @@ class FileListBox;
 
 // The directories of one drive as a list: the path from the drive's root down to the current
 // directory, then the current directory's sub-directories. Double-click or Enter on an item
-// opens it; the linked file list then shows that directory. It starts at the process's current
-// directory.
+// opens it; the linked file list then shows that directory. It shows nothing until a directory
+// is set.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 

@@ -1,6 +1,5 @@
 #include "DriveComboBox.h"
 
-#include <QDir>
 #include <QSignalBlocker>
 
 #include "DirectoryListBox.h"
@@ -11,7 +10,6 @@ namespace gravlok {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     addItems(MountedDrives());
-    ShowDrive(DriveOf(QDir::currentPath()));
     // Opening the drive from inside the combo box's own signal would run the directory
     // list's work (and its errors) in the middle of the popup's handling.
     connect(this, &QComboBox::activated, this, [this](int index) {

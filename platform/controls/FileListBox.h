@@ -4,22 +4,20 @@
 #include <functional>
 #include <string>
 
-#include "MapList.h"
+#include "FileListContents.h"
 
 namespace gravlok {
 
 // A list of the files of one directory that match a mask, with at most one selected. It shows
-// and edits a MapList: a single click or the arrow keys select, a double-click runs OnDblClick.
-// It starts at the process's current directory.
+// and edits the contents it is given, which outlive it: a single click or the arrow keys select,
+// a double-click runs OnDblClick. It shows nothing until a directory is set.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
   public:
     static constexpr int DefaultItemHeight = 13;
 
-    explicit FileListBox(QWidget* parent = nullptr);
-
-    const MapList& List() const { return list_; }
+    explicit FileListBox(FileListContents& contents, QWidget* parent = nullptr);
 
     QString Directory() const;
     // Lists the files of `directory` with nothing selected. When it cannot be read the list is
@@ -35,11 +33,8 @@ class FileListBox : public QListWidget {
     // The selected entry's position, -1 for none.
     int ItemIndex() const { return list_.Selection(); }
     void SetItemIndex(int position);
-
-    // The selected file's full path, "" when nothing is selected.
-    std::string CurrentMapPath() const { return list_.CurrentMapPath(); }
-    void SelectPreviousMap();
-    void SelectNextMap();
+    // Shows the selection the contents now have, after their owner changed it.
+    void ShowSelection();
 
     std::function<void()> OnDblClick;
 
@@ -52,9 +47,8 @@ class FileListBox : public QListWidget {
     template <typename Read>
     void Reread(Read read);
     void ShowEntries();
-    void ShowSelection();
 
-    MapList list_;
+    FileListContents& list_;
 };
 
 }  // namespace gravlok

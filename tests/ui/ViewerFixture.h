@@ -45,7 +45,7 @@ class ViewerFixture : public testing::Test {
         maps.Write("c.qvl", FullMap('3'));
         QDir::setCurrent(QString::fromStdString(maps.Path()));
         Application::Instance()->SetActive(true);
-        Form2 = new TForm2();
+        Form2 = new TForm2(QDir::currentPath());  // as main() opens the working directory
         Form1 = new TForm1();
     }
     ~ViewerFixture() override {

@@ -247,7 +247,7 @@ TEST_F(ViewerFixture, SteppingOntoAMapThatCannotBeReadKeepsTheGridAndNamesTheNew
     std::filesystem::remove(maps / "B.qvl");
     Press(Qt::Key_PageDown);
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
-    EXPECT_EQ(Files().CurrentMapPath(), maps / "B.qvl");
+    EXPECT_EQ(Form2->CurrentMapPath(), maps / "B.qvl");
     EXPECT_EQ(Form1->MapCells, Uniform('1'));
     EXPECT_TRUE(Form1->isVisible());
 }
