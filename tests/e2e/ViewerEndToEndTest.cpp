@@ -260,6 +260,22 @@ TEST_F(ViewerEndToEnd, ThirtyRoundTripsWithPageDownBetweenEachComeBackWithTheRig
     }
 }
 
+TEST_F(ViewerEndToEnd, TwoHundredTogglesThirtyMillisecondsApartEndInTheWindow) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QRect windowed = Screen().ClientRect(viewer);
+    QStringList toggles;
+    for (int toggle = 0; toggle < 200; ++toggle) {
+        toggles += QStringLiteral("alt+Return");
+    }
+    Screen().PressKeys(toggles.join(' '), 30);
+    EXPECT_TRUE(Await([&] { return Screen().ClientRect(viewer) == windowed; }))
+        << "after an even count of toggles the window is at " << Screen().ClientRect(viewer).x()
+        << "," << Screen().ClientRect(viewer).y() << " " << Screen().ClientRect(viewer).width()
+        << "x" << Screen().ClientRect(viewer).height();
+    EXPECT_NE(Screen().FrameExtents(viewer), QMargins()) << "the window has no frame";
+    ExpectPicture(viewer, grid_, "after 200 toggles");
+}
+
 TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsActive) {
     const WindowId viewer = OpenFromBrowser(0);
     EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
