@@ -6,13 +6,13 @@
 #include "Application.h"
 #include "UnMain.h"
 #include "WindowColors.h"
+#include "WindowFont.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
 const QString BrowserCaption = QStringLiteral("Zizoziva FullScreen Map Browser");
-const QString ControlFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int ControlFontPoints = 8;
 constexpr int DirectoryItemHeight = 16;
 constexpr int FileItemHeight = 13;
@@ -29,7 +29,7 @@ void SetControlLook(QWidget& control) {
     }
     control.setPalette(colours);
     control.setAutoFillBackground(true);
-    control.setFont(QFont(ControlFontFamily, ControlFontPoints));
+    control.setFont(QFont(WindowFontFamily, ControlFontPoints));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ TForm2::TForm2(const QString& startDirectory)
     using gravlok::BorderIcon;
     SetCaption(BrowserCaption);
     SetColor(gravlok::clBtnFace);
-    setFont(QFont(ControlFontFamily, ControlFontPoints));
+    setFont(QFont(WindowFontFamily, ControlFontPoints));
     SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
     SetBorderStyle(gravlok::BorderStyle::bsSingle);
     SetClientSize(312, 272);

@@ -10,6 +10,7 @@
 #include "Tileset.h"
 #include "UnBrowser.h"
 #include "WindowColors.h"
+#include "WindowFont.h"
 
 TForm1* Form1 = nullptr;
 
@@ -19,7 +20,6 @@ using namespace gravlok;
 
 const QString InitialCaption = QStringLiteral("Form1");
 const QString PausedSuffix = QStringLiteral(" [ Paused ]");
-const QString FontFamily = QStringLiteral("MS Sans Serif");
 constexpr int WindowFontPoints = 8;
 constexpr int ToolBarFontPoints = 12;
 constexpr int ViewerClientWidth = 640;
@@ -62,7 +62,7 @@ TForm1::TForm1() {
     SetClientSize(ViewerClientWidth, ViewerClientHeight);
     SetPosition(WindowLeft, WindowTop);
     SetColor(clBtnFace);
-    setFont(QFont(FontFamily, WindowFontPoints));
+    setFont(QFont(WindowFontFamily, WindowFontPoints));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +90,7 @@ void TForm1::CreateToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setFixedHeight(ToolBarHeight);
-    ToolBar1->setFont(QFont(FontFamily, ToolBarFontPoints));
+    ToolBar1->setFont(QFont(WindowFontFamily, ToolBarFontPoints));
     // Buttons side by side from the left edge, a line along the bottom.
     ToolBar1->setStyleSheet(
         QStringLiteral("QToolBar { spacing: 0px; padding: 0px; margin: 0px; border: none;"
