@@ -1,10 +1,13 @@
-// Feeds the map reader arbitrary bytes: every cell must stay a valid tile index and nothing
-// next to the grid may change.
+// Feeds the map reader arbitrary bytes, whole, in small pieces and with zero runs as holes: the
+// grid must come out as the byte-by-byte rules give it, every cell a valid tile index, and
+// nothing next to the grid may change.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <span>
 
+#include "ByteByByteMapReader.h"
 #include "MapCells.h"
 #include "MapReader.h"
 #include "MemoryByteSource.h"
@@ -12,11 +15,25 @@
 namespace {
 
 constexpr std::uint8_t Canary = 0xA5;
+// Cells the input does not reach keep this tile, so a stray write shows.
+constexpr gravlok::TileIndex UntouchedTile = 7;
 
 struct GuardedGrid {
     std::array<std::uint8_t, 64> before;
     gravlok::MapCells cells;
     std::array<std::uint8_t, 64> after;
+};
+
+struct Shape {
+    std::size_t pieceSize;
+    bool zeroRunsAreHoles;
+};
+
+// Whole, a byte at a time (every read boundary, with holes), and pieces of a few bytes.
+constexpr Shape Shapes[] = {
+    {std::numeric_limits<std::size_t>::max(), false},
+    {1, true},
+    {5, false},
 };
 
 bool Untouched(const std::array<std::uint8_t, 64>& guard) {
@@ -28,21 +45,35 @@ bool Untouched(const std::array<std::uint8_t, 64>& guard) {
     return true;
 }
 
+gravlok::MapCells Filled(gravlok::TileIndex tile) {
+    gravlok::MapCells cells;
+    for (std::size_t i = 0; i < gravlok::MapCellCount; ++i) {
+        cells.SetIndex(i, tile);
+    }
+    return cells;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    GuardedGrid grid{};
-    grid.before.fill(Canary);
-    grid.after.fill(Canary);
-    gravlok::MemoryByteSource source(std::span<const std::uint8_t>(data, size));
-    gravlok::ReadMap(source, grid.cells);
-    for (std::uint8_t tile : grid.cells.Cells()) {
-        if (tile >= gravlok::TileCount) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    gravlok::MapCells expected = Filled(UntouchedTile);
+    gravlok::ReadMapByteByByte(bytes, expected);
+    for (const Shape& shape : Shapes) {
+        GuardedGrid grid{};
+        grid.before.fill(Canary);
+        grid.after.fill(Canary);
+        grid.cells = Filled(UntouchedTile);
+        gravlok::MemoryByteSource source(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
+        gravlok::ReadMap(source, grid.cells);
+        for (std::uint8_t tile : grid.cells.Cells()) {
+            if (tile >= gravlok::TileCount) {
+                std::abort();
+            }
+        }
+        if (!Untouched(grid.before) || !Untouched(grid.after) || !(grid.cells == expected)) {
             std::abort();
         }
-    }
-    if (!Untouched(grid.before) || !Untouched(grid.after)) {
-        std::abort();
     }
     return 0;
 }

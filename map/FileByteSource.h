@@ -20,6 +20,8 @@ class FileByteSource : public ByteSource {
 
     // Throws IoError on a read error.
     std::size_t Read(std::span<std::uint8_t> buffer) override;
+    // Finds the next data with SEEK_DATA, or the end of the file after its last hole.
+    void SkipHole() override;
 
   private:
     int descriptor_ = -1;

@@ -1,8 +1,24 @@
 #include "MapByteReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gravlok {
+
+namespace {
+
+// The first CR or 0x1A in [begin, end), or end: two memchr passes, which outrun any loop that
+// tests each byte for both.
+const std::uint8_t* FindLineEnd(const std::uint8_t* begin, const std::uint8_t* end) {
+    const auto* carriageReturn = static_cast<const std::uint8_t*>(
+        std::memchr(begin, MapByteReader::CarriageReturn, static_cast<std::size_t>(end - begin)));
+    const std::uint8_t* limit = carriageReturn != nullptr ? carriageReturn : end;
+    const auto* endOfFile = static_cast<const std::uint8_t*>(
+        std::memchr(begin, MapByteReader::EndOfFile, static_cast<std::size_t>(limit - begin)));
+    return endOfFile != nullptr ? endOfFile : limit;
+}
+
+}  // namespace
 
 bool MapByteReader::Fill() {
     if (position_ < size_) {
@@ -24,14 +40,6 @@ std::uint8_t MapByteReader::ReadByte() {
     return buffer_[position_++];
 }
 
-bool MapByteReader::AtLineEnd() {
-    if (!Fill()) {
-        return true;
-    }
-    const std::uint8_t next = buffer_[position_];
-    return next == CarriageReturn || next == EndOfFile;
-}
-
 bool MapByteReader::AtFileEnd() {
     return !Fill() || buffer_[position_] == EndOfFile;
 }
@@ -46,16 +54,37 @@ void MapByteReader::SkipLine() {
     }
 }
 
-std::span<const std::uint8_t> MapByteReader::ReadUntilLineEnd() {
+std::span<const std::uint8_t> MapByteReader::TakeUntilLineEnd(std::size_t limit) {
+    const std::uint8_t* begin = buffer_.data() + position_;
+    const std::uint8_t* stop = FindLineEnd(begin, begin + std::min(limit, size_ - position_));
+    position_ += static_cast<std::size_t>(stop - begin);
+    return {begin, stop};
+}
+
+std::span<const std::uint8_t> MapByteReader::ReadUntilLineEnd(std::size_t limit) {
     if (!Fill()) {
         return {};
     }
-    const std::uint8_t* begin = buffer_.data() + position_;
-    const std::uint8_t* end = buffer_.data() + size_;
-    const std::uint8_t* stop = std::find_if(
-        begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfFile; });
-    position_ += static_cast<std::size_t>(stop - begin);
-    return {begin, stop};
+    return TakeUntilLineEnd(limit);
+}
+
+void MapByteReader::SkipToLineEnd() {
+    for (;;) {
+        TakeUntilLineEnd(size_);
+        if (position_ < size_) {
+            return;
+        }
+        // The buffer held no line end, so the source is at the read position, and a hole there
+        // holds only zero bytes, neither CR nor 0x1A. Asking costs a system call, so the source
+        // is asked only when the bytes read end in a zero: at worst one buffer of a hole is read
+        // before the rest is skipped.
+        if (size_ > 0 && buffer_[size_ - 1] == 0) {
+            source_.SkipHole();
+        }
+        if (!Fill()) {
+            return;
+        }
+    }
 }
 
 }  // namespace gravlok

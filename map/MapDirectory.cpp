@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "CaseFolding.h"
 #include "IoError.h"
 
 namespace gravlok {
@@ -20,10 +21,6 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
 };
 using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
-
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Only regular files are maps; the entry's type saves a stat call where the file system
 // reports it, and links and unknown types are looked up with the link followed.
@@ -36,6 +33,19 @@ bool IsRegularFile(DIR* directory, const dirent& entry) {
     }
     struct stat status {};
     return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+// By the names' case folding, then by their bytes. Each name is folded once, not at every
+// comparison: it is sorted as its folding, a NUL (which no name holds, and which sorts before
+// every other byte) and itself, so that one plain comparison of bytes gives both orders.
+void SortWithoutRegardToCase(std::vector<std::string>& names) {
+    for (std::string& name : names) {
+        name = FoldCase(name) + '\0' + name;
+    }
+    std::sort(names.begin(), names.end());
+    for (std::string& name : names) {
+        name.erase(0, name.find('\0') + 1);
+    }
 }
 
 }  // namespace
@@ -53,21 +63,6 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
         }
         rest.remove_prefix(separator + 1);
     }
-}
-
-bool MapNameLess(const std::string& left, const std::string& right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const char a = FoldCase(left[i]);
-        const char b = FoldCase(right[i]);
-        if (a != b) {
-            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-        }
-    }
-    if (left.size() != right.size()) {
-        return left.size() < right.size();
-    }
-    return left < right;
 }
 
 std::vector<std::string> ListMapFiles(const std::string& directory, const std::string& mask) {
@@ -93,7 +88,7 @@ std::vector<std::string> ListMapFiles(const std::string& directory, const std::s
             names.push_back(name);
         }
     }
-    std::sort(names.begin(), names.end(), MapNameLess);
+    SortWithoutRegardToCase(names);
     return names;
 }
 

@@ -1,7 +1,5 @@
 #include "MapReader.h"
 
-#include <algorithm>
-
 #include "FileByteSource.h"
 #include "MapByteReader.h"
 #include "TileCodes.h"
@@ -10,42 +8,48 @@ namespace gravlok {
 
 namespace {
 
-// A line longer than the grid is wide runs on into the following rows' cells; past the last
-// cell its bytes have nowhere to go and are dropped.
 void StoreCodes(MapCells& cells, std::size_t index, std::span<const std::uint8_t> codes) {
-    const std::size_t room = index < MapCellCount ? MapCellCount - index : 0;
-    const std::size_t count = std::min(room, codes.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        cells.SetIndex(index + i, TileIndexOf(codes[i]));
+    for (const std::uint8_t code : codes) {
+        cells.SetIndex(index++, TileIndexOf(code));
     }
 }
 
-void ReadRow(MapByteReader& reader, MapCells& cells, int row) {
+// Reads one line into the row's cells. A line longer than the grid is wide runs on into the
+// following rows' cells; past the last cell its bytes have nowhere to go. Returns false when
+// no later byte could land in the grid.
+bool ReadRow(MapByteReader& reader, MapCells& cells, int row) {
     std::size_t index = static_cast<std::size_t>(row) * MapWidth;
     // The first byte of a row is read before the line-end test, so an empty line stores its
     // CR and LF as cells and the next line continues in the same row.
     const std::uint8_t first = reader.ReadByte();
     StoreCodes(cells, index++, {&first, 1});
-    for (auto run = reader.ReadUntilLineEnd(); !run.empty(); run = reader.ReadUntilLineEnd()) {
+    while (index < MapCellCount) {
+        const auto run = reader.ReadUntilLineEnd(MapCellCount - index);
+        if (run.empty()) {
+            return row < MapHeight - 1;
+        }
         StoreCodes(cells, index, run);
         index += run.size();
     }
+    // Rows past the last have no cells, so once the last row is full nothing more can land;
+    // an earlier row's CR still starts a row that is back inside the grid.
+    if (row == MapHeight - 1) {
+        return false;
+    }
+    reader.SkipToLineEnd();
+    return true;
 }
 
 }  // namespace
 
 void ReadMap(ByteSource& source, MapCells& cells) {
     MapByteReader reader(source);
-    int row = 0;
-    do {
-        ReadRow(reader, cells, row);
-        // Rows past the last have no cells: nothing after this line could land in the grid.
-        if (row == MapHeight - 1) {
+    for (int row = 0; ReadRow(reader, cells, row); ++row) {
+        reader.SkipLine();
+        if (reader.AtFileEnd()) {
             return;
         }
-        reader.SkipLine();
-        ++row;
-    } while (!reader.AtFileEnd());
+    }
 }
 
 void LoadMap(const std::string& path, MapCells& cells) {

@@ -9,8 +9,9 @@ namespace gravlok {
 
 // Reads a map's code bytes into `cells`, row by row, overwriting only the cells the data
 // reaches. Bytes that would land beyond the last cell are dropped, and reading stops as soon as
-// no later byte could land in the grid. On a read error the cells written so far keep their new
-// tiles and the IoError goes to the caller.
+// no later byte could land in the grid; a line that runs past the grid before the last row is
+// only scanned for its end, which may bring the next row back in. On a read error the cells
+// written so far keep their new tiles and the IoError goes to the caller.
 void ReadMap(ByteSource& source, MapCells& cells);
 
 // Opens the map file at `path` and reads it as ReadMap does. Throws IoError ("File not found"

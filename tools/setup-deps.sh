@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb openbox xdotool x11-apps x11-utils imagemagick
-    fonts-dejavu-core
+    fonts-dejavu-core unicode-data
 )
 
 missing=()

@@ -1,15 +1,18 @@
-// A map load beside a bare read of the same file, and listing a directory of maps beside a
-// bare readdir of it, so each figure stands next to its floor.
+// Map loads beside a bare read of the same file, and listing a directory of maps beside a bare
+// readdir of it, so each figure stands next to its floor; the ratios are printed at the end.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "MapList.h"
 #include "MapReader.h"
@@ -20,6 +23,10 @@ namespace {
 using namespace gravlok;
 
 constexpr int ListedMapCount = 10'000;
+constexpr std::int64_t MiB = 1 << 20;
+constexpr std::int64_t EndlessRowSize = 640 * MiB;
+constexpr std::int64_t SparseFileSize = 2048 * MiB;
+constexpr std::int64_t LongLineSize = 1024 * MiB;
 
 std::string MakeTempDir() {
     std::string pattern =
@@ -27,19 +34,32 @@ std::string MakeTempDir() {
     return ::mkdtemp(pattern.data());
 }
 
+std::string FullMapText() {
+    std::string text;
+    for (int row = 0; row < MapHeight; ++row) {
+        for (int column = 0; column < MapWidth; ++column) {
+            text += static_cast<char>(
+                TileCodes[static_cast<std::size_t>((row * 7 + column) % TileCount)]);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void AppendBytes(std::ofstream& file, char byte, std::int64_t count) {
+    const std::string block(MiB, byte);
+    for (; count >= MiB; count -= MiB) {
+        file << block;
+    }
+    file << block.substr(0, static_cast<std::size_t>(count));
+}
+
 // A directory holding one full map and ListedMapCount small ones, removed at exit.
 class Fixture {
   public:
     Fixture() : directory_(MakeTempDir()), mapDirectory_(directory_ + "/maps") {
         std::filesystem::create_directory(mapDirectory_);
-        std::ofstream map(FullMapPath(), std::ios::binary);
-        for (int row = 0; row < MapHeight; ++row) {
-            for (int column = 0; column < MapWidth; ++column) {
-                map.put(static_cast<char>(
-                    TileCodes[static_cast<std::size_t>((row * 7 + column) % TileCount)]));
-            }
-            map << "\r\n";
-        }
+        std::ofstream(FullMapPath(), std::ios::binary) << FullMapText();
         for (int i = 0; i < ListedMapCount; ++i) {
             std::ofstream(mapDirectory_ + "/Level" + std::to_string((i * 7919) % ListedMapCount) +
                           ".qvl")
@@ -61,13 +81,53 @@ const Fixture& TheFixture() {
     return fixture;
 }
 
-void BM_LoadMap(benchmark::State& state) {
-    const std::string path = TheFixture().FullMapPath();
+// The files a careless reader would stall on, made once per run and only when asked for.
+class BigFiles {
+  public:
+    BigFiles() : directory_(MakeTempDir()) {
+        // 44 full lines, then a last line that never ends.
+        std::string header = FullMapText();
+        header.resize(header.size() - (MapWidth + 2));
+        std::ofstream endless(EndlessRowPath(), std::ios::binary);
+        endless << header;
+        AppendBytes(endless, 'k', EndlessRowSize);
+
+        // A first line that runs past the grid, a hole, and a CR at the very end that brings
+        // one more row into the grid.
+        const std::string tail = "\r\n" + std::string(MapWidth, 'l');
+        std::ofstream sparse(SparsePath(), std::ios::binary);
+        sparse << std::string(4096, 'k');
+        sparse.seekp(SparseFileSize - static_cast<std::int64_t>(tail.size()));
+        sparse << tail;
+
+        std::ofstream longLine(LongLinePath(), std::ios::binary);
+        AppendBytes(longLine, 'k', LongLineSize);
+    }
+    ~BigFiles() { std::filesystem::remove_all(directory_); }
+
+    std::string EndlessRowPath() const { return directory_ + "/endless-last-row.qvl"; }
+    std::string SparsePath() const { return directory_ + "/sparse.qvl"; }
+    std::string LongLinePath() const { return directory_ + "/long-line.qvl"; }
+
+  private:
+    std::string directory_;
+};
+
+const BigFiles& TheBigFiles() {
+    static const BigFiles files;
+    return files;
+}
+
+void LoadEach(benchmark::State& state, const std::string& path) {
     MapCells cells;
     for (auto _ : state) {
         LoadMap(path, cells);
         benchmark::DoNotOptimize(cells);
     }
+}
+
+void BM_LoadMap(benchmark::State& state) {
+    LoadEach(state, TheFixture().FullMapPath());
 }
 BENCHMARK(BM_LoadMap);
 
@@ -81,6 +141,39 @@ void BM_ReadFileBare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadFileBare);
+
+void BM_LoadMapEndlessLastRow(benchmark::State& state) {
+    LoadEach(state, TheBigFiles().EndlessRowPath());
+}
+BENCHMARK(BM_LoadMapEndlessLastRow);
+
+void BM_LoadMapSparse(benchmark::State& state) {
+    LoadEach(state, TheBigFiles().SparsePath());
+}
+BENCHMARK(BM_LoadMapSparse);
+
+void BM_LoadMapLongLine(benchmark::State& state) {
+    LoadEach(state, TheBigFiles().LongLinePath());
+    state.SetBytesProcessed(state.iterations() * LongLineSize);
+}
+BENCHMARK(BM_LoadMapLongLine)->Unit(benchmark::kMillisecond);
+
+// Every byte of the long line read into one buffer: the floor of any scan of it.
+void BM_ReadLongLineBare(benchmark::State& state) {
+    const std::string path = TheBigFiles().LongLinePath();
+    std::vector<char> buffer(256 * 1024);
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        const int descriptor = ::open(path.c_str(), O_RDONLY);
+        while (::read(descriptor, buffer.data(), buffer.size()) > 0) {
+        }
+        total += ::lseek(descriptor, 0, SEEK_CUR);
+        ::close(descriptor);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(total);
+}
+BENCHMARK(BM_ReadLongLineBare)->Unit(benchmark::kMillisecond);
 
 void BM_ListMaps(benchmark::State& state) {
     const std::string directory = TheFixture().MapDirectory();
@@ -106,6 +199,56 @@ void BM_ReadDirBare(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDirBare)->Unit(benchmark::kMillisecond);
 
+// Each figure with the anchor it is read against.
+const std::pair<const char*, const char*> Ratios[] = {
+    {"BM_LoadMap", "BM_ReadFileBare"},
+    {"BM_LoadMapEndlessLastRow", "BM_LoadMap"},
+    {"BM_LoadMapSparse", "BM_LoadMap"},
+    {"BM_LoadMapLongLine", "BM_LoadMap"},
+    {"BM_LoadMapLongLine", "BM_ReadLongLineBare"},
+    {"BM_ListMaps", "BM_ReadDirBare"},
+};
+
+// The usual table, then each figure as a multiple of its anchor from the same run, in processor
+// time, which other programs on a busy machine disturb less than the wall clock. With
+// repetitions, the medians are compared.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0) {
+                seconds_[run.run_name.str()] =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [figure, anchor] : Ratios) {
+            const auto f = seconds_.find(figure);
+            const auto a = seconds_.find(anchor);
+            if (f != seconds_.end() && a != seconds_.end() && a->second > 0) {
+                std::printf("%-26s / %-20s = %10.2f\n", figure, anchor, f->second / a->second);
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

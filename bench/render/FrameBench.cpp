@@ -3,12 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
 
+#include "DXDraw.h"
 #include "Frame.h"
 #include "MapCells.h"
 #include "OffscreenFrame.h"
+#include "Tileset.h"
 
 namespace {
 
@@ -68,13 +72,47 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrameQPainter);
 
+// A frame drawn and shown in a viewer-like window of the given size, as the frame timer does it,
+// beside the same in the viewer's own 640 × 480 (the first): the display's share of time and
+// memory stays that of the largest screen however large the window is made. The window's own
+// backing store is Qt's and grows with it regardless.
+void BM_ShowFrameInWindow(benchmark::State& state) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(30);
+    layout->addWidget(bar);
+    auto* display = new gravlok::DXDraw;
+    layout->addWidget(display, 1);
+    gravlok::DXImageList tiles;
+    gravlok::LoadTileset(tiles);
+    window.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    window.show();
+    QCoreApplication::processEvents();
+    display->Initialize();
+    tiles.PrepareSurfaces(display->SurfacePixelFormat());
+    const gravlok::MapCells cells;
+    for (auto _ : state) {
+        gravlok::ComposeFrame(display->Surface(), tiles, cells, 5, "/home/ann/maps/level01.qvl");
+        display->Flip();
+        QCoreApplication::processEvents();
+    }
+    const auto megabytes = [](const QImage& image) {
+        return static_cast<double>(image.sizeInBytes()) / (1 << 20);
+    };
+    state.counters["display_MB"] =
+        megabytes(display->Surface().Image()) + megabytes(display->PresentedFrame());
+}
+BENCHMARK(BM_ShowFrameInWindow)->Args({640, 480})->Args({7680, 4320});
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

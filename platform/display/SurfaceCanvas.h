@@ -15,7 +15,8 @@ enum class BrushStyle {
 };
 
 // Text on a surface. Settings are plain members and last until changed; drawing starts on the
-// first TextOut and becomes part of the surface's pixels at Release().
+// first TextOut and becomes part of the surface's pixels at Release() (at once on a surface that
+// does not store 32 bits a pixel).
 class SurfaceCanvas {
   public:
     struct CanvasBrush {
@@ -47,6 +48,9 @@ class SurfaceCanvas {
 
   private:
     QFont CurrentFont() const;
+    // Every pixel TextOut may change for the text at `at`.
+    QRect TextArea(QPoint at, const QString& text) const;
+    void WriteText(QPainter& painter, QPoint at, const QString& text) const;
 
     QImage& image_;
     std::optional<QPainter> painter_;

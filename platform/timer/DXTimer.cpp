@@ -63,6 +63,13 @@ void DXTimer::SetApplicationActive(bool active) {
     Schedule();
 }
 
+std::optional<std::int64_t> DXTimer::WakeUpDue() const {
+    if (!wakeUp_.isActive()) {
+        return std::nullopt;
+    }
+    return rule_.NextTickDue();
+}
+
 void DXTimer::Wake() {
     // Scheduled again first, so a handler that fails (its error goes to the error box) leaves
     // the timer running; Schedule() after the tick takes what the handler changed into account.

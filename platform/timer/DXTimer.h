@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "FrameTimerRule.h"
 
@@ -31,6 +33,10 @@ class DXTimer : public QObject {
     // Runs OnActivate or OnDeactivate, then resumes or pauses when the activation changed.
     void SetApplicationActive(bool active);
     bool ApplicationActive() const { return rule_.ApplicationActive(); }
+
+    // The clock value the timer sleeps until; nothing while it is stopped or paused, when no
+    // tick can come.
+    std::optional<std::int64_t> WakeUpDue() const;
 
     std::function<void(int lagCount)> OnTimer;
     std::function<void()> OnActivate;

@@ -1,7 +1,10 @@
 #include "DXDraw.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -9,6 +12,19 @@
 #include "HandlerCall.h"
 
 namespace gravlok {
+namespace {
+
+// The largest width and the largest height of the application's screens, in device-independent
+// pixels; unbounded without a screen.
+QSize LargestScreenSize() {
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        largest = largest.expandedTo(screen->size());
+    }
+    return largest.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : largest;
+}
+
+}  // namespace
 
 DXDraw::DXDraw(QWidget* parent)
     : QWidget(parent), modeSource_(std::make_shared<ScreenDisplayModeSource>()) {
@@ -56,12 +72,16 @@ QSize DXDraw::FullScreenSurfaceSize(const DisplayMode& mode) const {
 }
 
 QSize DXDraw::WindowedSurfaceSize() const {
-    const QSize wanted = autoSize_ ? size() : surfaceSize_;
+    // No screen shows more than the largest one, so a surface that follows the widget stops
+    // there: a window made larger costs no more memory or time than one that fills a screen.
+    const QSize wanted = autoSize_ ? size().boundedTo(LargestScreenSize()) : surfaceSize_;
     return {std::max(1, wanted.width()), std::max(1, wanted.height())};
 }
 
 PixelFormat DXDraw::WindowedPixelFormat() const {
-    // Deeper desktops, and the 256-colour ones we do not emulate, store 32 bits a pixel.
+    // Deeper desktops store 32 bits a pixel. So do 256-colour ones: 8-bit screens are all but
+    // gone and their palette is not emulated, so the tiles' near-white stays opaque there rather
+    // than falling on the white key.
     const int bits = modeSource_->DesktopBitCount(*this);
     return bits == 15 || bits == 16 ? *PixelFormatOfBitCount(bits) : PixelFormat::Xrgb8888;
 }
@@ -132,10 +152,12 @@ void DXDraw::Flip() {
     if (!CanDraw()) {
         return;
     }
+    const QRect before = PresentationRect();
     // A copy in the format the screen paints fastest; the back surface is free for the next
     // frame at once.
     front_ = surface_.Image().convertToFormat(QImage::Format_RGB32);
-    update();
+    // Only the picture changes; the rest of a large window is left as it is.
+    update(before | PresentationRect());
 }
 
 int DXDraw::PresentationScale() const {
@@ -147,6 +169,11 @@ int DXDraw::PresentationScale() const {
 
 QRect DXDraw::PresentationRect() const {
     const QSize shown = front_.size() * PresentationScale();
+    if (autoSize_ && !fullScreenActive_) {
+        // The surface follows the widget from its top-left corner, also where it stops at the
+        // largest screen.
+        return {QPoint(0, 0), shown};
+    }
     return {QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown};
 }
 
@@ -161,25 +188,30 @@ void DXDraw::showEvent(QShowEvent* event) {
 
 void DXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (initialized_ && !initializing_ && autoSize_ && !fullScreenActive_) {
+    if (initialized_ && !initializing_ && autoSize_ && !fullScreenActive_ &&
+        WindowedSurfaceSize() != surface_.Rect().size()) {
         MakeSurface(WindowedSurfaceSize(), surface_.Format());
     }
 }
 
-void DXDraw::paintEvent(QPaintEvent* /*event*/) {
+void DXDraw::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(),
-                     fullScreenActive_ ? QColor(Qt::black) : palette().color(backgroundRole()));
+    const QRect picture = front_.isNull() ? QRect() : PresentationRect();
+    const QColor around = fullScreenActive_ ? QColor(Qt::black) : palette().color(backgroundRole());
+    for (const QRect& part : event->region().subtracted(picture)) {
+        painter.fillRect(part, around);
+    }
     if (!front_.isNull()) {
         // Whole-pixel scaling only, never smoothed, also for the device pixel ratio.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(PresentationRect(), front_);
+        painter.drawImage(picture, front_);
     }
 }
 
 void DXDraw::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
-    if (OnDblClick) {
+    // Only the left button double-clicks, as in the file list.
+    if (event->button() == Qt::LeftButton && OnDblClick) {
         CallHandler(OnDblClick);
     }
 }

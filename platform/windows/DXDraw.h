@@ -50,14 +50,15 @@ struct DXDrawDisplay {
 };
 
 // The display component: a widget with a back surface to compose frames on and Flip() to show
-// them. In a window the surface follows the widget (AutoSize) and is shown centred; with
+// them. In a window the surface follows the widget (AutoSize) from its top-left corner, no
+// larger than the largest screen, or has the size set and is shown centred; with
 // doFullScreen, Initialize() emulates a display mode: the top-level window goes full screen
 // (the screen's real resolution is never changed) and the surface, the size the display area
 // would have in that mode, is shown at the largest whole scale that fits, centred on black.
 // Pixels are never smoothed, also on high-density screens.
 //
 // Events are plain function members: OnInitialize runs at the end of Initialize(), OnFinalize
-// at the start of Finalize(), OnDblClick on a double-click on the widget.
+// at the start of Finalize(), OnDblClick on a left-button double-click on the widget.
 class DXDraw : public QWidget {
     Q_OBJECT
 
@@ -76,7 +77,8 @@ class DXDraw : public QWidget {
     // the event loop (and so the application's error box) from a queued call.
     bool AutoInitialize() const { return autoInitialize_; }
     void SetAutoInitialize(bool value) { autoInitialize_ = value; }
-    // In a window, the surface takes the widget's size; otherwise SurfaceWidth × SurfaceHeight.
+    // In a window, the surface takes the widget's size (at most the largest screen's); otherwise
+    // SurfaceWidth × SurfaceHeight.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value) { autoSize_ = value; }
     int SurfaceWidth() const { return surfaceSize_.width(); }

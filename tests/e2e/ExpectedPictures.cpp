@@ -1,20 +1,32 @@
 #include "ExpectedPictures.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
 
 #include <stdexcept>
 
 #include "ChildProcess.h"
+#include "FrameReference.h"
 
 namespace gravlok::e2e {
 
-QImage ExpectedPictures::Of(const FixtureMap& map) {
+namespace {
+
+// Both draw without a display.
+QProcessEnvironment Offscreen() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+}  // namespace
+
+QDir ExpectedPictures::WriteMap(const FixtureMap& map, const QString& fileName) {
     QDir work(workDirectory_);
     const QString name = QString("render%1").arg(++renders_);
-    work.mkpath(name);
-    const QString mapPath = work.filePath(name + "/map.qvl");
+    work.mkpath(name + "/png");
+    const QString mapPath = work.filePath(name + "/" + fileName);
     QFile file(mapPath);
     const std::string bytes = map.FileBytes();
     if (!file.open(QIODevice::WriteOnly) ||
@@ -22,24 +34,42 @@ QImage ExpectedPictures::Of(const FixtureMap& map) {
             static_cast<qint64>(bytes.size())) {
         throw std::runtime_error("cannot write " + mapPath.toStdString());
     }
-    file.close();
+    return QDir(work.filePath(name));
+}
 
-    const QString outputDirectory = work.filePath(name + "/png");
-    work.mkpath(name + "/png");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    RunCommand(GRAVLOK_E2E_QVL2PNG, {mapPath, "-o", outputDirectory}, environment);
+QImage ExpectedPictures::ReadPicture(const QString& path) {
+    QImage picture(path);
+    if (picture.isNull()) {
+        throw std::runtime_error("cannot read the drawn picture " + path.toStdString());
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
 
-    const QStringList pictures = QDir(outputDirectory).entryList({"*.png"}, QDir::Files);
+QImage ExpectedPictures::Of(const FixtureMap& map) {
+    const QDir render = WriteMap(map, "map.qvl");
+    RunCommand(GRAVLOK_E2E_QVL2PNG, {render.filePath("map.qvl"), "-o", render.filePath("png")},
+               Offscreen());
+    const QStringList pictures = QDir(render.filePath("png")).entryList({"*.png"}, QDir::Files);
     if (pictures.size() != 1) {
         throw std::runtime_error("qvl2png wrote " + std::to_string(pictures.size()) +
                                  " pictures for one map");
     }
-    QImage picture(QDir(outputDirectory).filePath(pictures.front()));
-    if (picture.isNull()) {
-        throw std::runtime_error("cannot read the picture qvl2png wrote");
+    return ReadPicture(QDir(render.filePath("png")).filePath(pictures.front()));
+}
+
+std::map<int, QImage> ExpectedPictures::FramesOf(const FixtureMap& map, const QString& fileName,
+                                                 const std::vector<int>& frameRates) {
+    const QDir render = WriteMap(map, fileName);
+    QStringList arguments{DrawFramesSwitch, render.filePath(fileName), render.filePath("png")};
+    for (int rate : frameRates) {
+        arguments << QString::number(rate);
     }
-    return picture.convertToFormat(QImage::Format_RGB32);
+    RunCommand(QCoreApplication::applicationFilePath(), arguments, Offscreen());
+    std::map<int, QImage> frames;
+    for (int rate : frameRates) {
+        frames[rate] = ReadPicture(render.filePath(QString("png/%1.png").arg(rate)));
+    }
+    return frames;
 }
 
 }  // namespace gravlok::e2e

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QDir>
 #include <QImage>
 #include <QString>
+
+#include <map>
+#include <vector>
 
 #include "FixtureMap.h"
 
 namespace gravlok::e2e {
 
-// What the viewer should show for a map, drawn by qvl2png (the same frame code, without a
-// window) into a fresh grid on black.
+// What the viewer should show for a map read into a fresh grid: its tiles on black drawn by
+// qvl2png (the same frame code, without a window), or its whole frame drawn by the test program.
 class ExpectedPictures {
   public:
     // Works in the given directory, which must exist and stay out of the viewer's sight.
@@ -16,8 +20,18 @@ class ExpectedPictures {
 
     // Throws std::runtime_error when qvl2png fails or writes no picture.
     QImage Of(const FixtureMap& map);
+    // The viewer's whole frame for the map read from a file of the given name into a fresh
+    // grid, the overlay reading each of the frame rates: drawn by this test program (its main
+    // hands DrawFramesSwitch to DrawFrames) through the viewer's frame code, text included, so a
+    // screenshot must match it pixel for pixel. Throws std::runtime_error when drawing fails.
+    std::map<int, QImage> FramesOf(const FixtureMap& map, const QString& fileName,
+                                   const std::vector<int>& frameRates);
 
   private:
+    // A fresh directory for one drawing, holding the map under the file name.
+    QDir WriteMap(const FixtureMap& map, const QString& fileName);
+    static QImage ReadPicture(const QString& path);
+
     QString workDirectory_;
     int renders_ = 0;
 };

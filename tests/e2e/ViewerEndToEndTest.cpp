@@ -4,8 +4,15 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <stdexcept>
 #include <thread>
 
 #include "Await.h"
@@ -26,10 +33,50 @@ namespace {
 const QSize ScreenSize{1400, 1050};
 const QString MissingFileMessage = "File not found.";
 
-// Longer than the one second over which the overlay's frame rate is measured, so a viewer that
-// went on drawing while paused would be seen changing its picture.
-constexpr std::chrono::milliseconds PauseObservation{1500};
+// Longer than the one second after which a running timer measures its frame rate again, so a
+// viewer that went on drawing while paused would be seen changing the overlay's rate.
+constexpr std::chrono::seconds PauseObservation{2};
+// How long the viewer is held still before it pauses. Its first frame after the stall counts at
+// most 5 frames (the 4 since the measurement before and itself) over the whole stall: at most 2.
+constexpr std::chrono::seconds Stall{2};
+constexpr int MaxRateAfterStall = 2;
+// What a running timer shows at one tick every 200 ms: 5, or 4 when the machine is slow.
+constexpr std::array RunningRates{4, 5};
+// The highest rate the overlay is read for; just after a pause it can count more than 5.
+constexpr int MaxReadRate = 10;
 constexpr std::chrono::seconds ExitTimeout{10};
+
+// Holds a program still (SIGSTOP) while it lives, and lets it go on after; meanwhile the
+// program's clock runs on and the other programs, the window manager among them, go on working.
+class HeldStill {
+  public:
+    explicit HeldStill(qint64 pid) : pid_(static_cast<pid_t>(pid)) {
+        ::kill(pid_, SIGSTOP);
+        if (!Await([&] { return ProcessState() == 'T'; })) {
+            ::kill(pid_, SIGCONT);
+            throw std::runtime_error("the program did not stop");
+        }
+        since_ = std::chrono::steady_clock::now();
+    }
+    ~HeldStill() { ::kill(pid_, SIGCONT); }
+    HeldStill(const HeldStill&) = delete;
+    HeldStill& operator=(const HeldStill&) = delete;
+
+    std::chrono::steady_clock::time_point Since() const { return since_; }
+
+  private:
+    // The state letter from /proc/PID/stat, after the command name in parentheses.
+    char ProcessState() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)),
+                               std::istreambuf_iterator<char>());
+        const std::size_t nameEnd = text.rfind(')');
+        return nameEnd != std::string::npos && nameEnd + 2 < text.size() ? text[nameEnd + 2] : '?';
+    }
+
+    pid_t pid_;
+    std::chrono::steady_clock::time_point since_;
+};
 
 // The grid before the first load: tile 0 everywhere.
 FixtureMap FreshGrid() {
@@ -278,8 +325,6 @@ TEST_F(ViewerEndToEnd, TwoHundredTogglesThirtyMillisecondsApartEndInTheWindow) {
 
 TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsActive) {
     const WindowId viewer = OpenFromBrowser(0);
-    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
-
     // xlogo names no process on its window; it is the only one of its name on this display.
     ChildProcess other(GRAVLOK_E2E_XLOGO, {"-geometry", "100x100+1250+900"},
                        session_.Environment());
@@ -291,14 +336,48 @@ TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsA
         }
         return otherWindow.has_value();
     })) << "xlogo did not appear";
-    Screen().Activate(*otherWindow);
-    viewer_->AwaitActive(*otherWindow);
+    // The window manager gives the new window the focus: back to the viewer.
+    Screen().Activate(viewer);
+    viewer_->AwaitActive(viewer);
+    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
+    std::vector<int> rates(MaxReadRate + 1);
+    std::iota(rates.begin(), rates.end(), 0);
+    const std::map<int, QImage> frames = expected_.FramesOf(grid_, maps_[0].name, rates);
+    // The rate the overlay shows: the one whose whole frame the picture equals, if any.
+    const auto shownRate = [&](const QImage& picture) -> std::optional<int> {
+        for (const auto& [rate, frame] : frames) {
+            if (picture == frame) {
+                return rate;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto showsRunningRate = [&] {
+        const std::optional<int> rate = shownRate(viewer_->PictureOnScreen(viewer));
+        return rate && std::ranges::find(RunningRates, *rate) != RunningRates.end();
+    };
+    ASSERT_TRUE(Await([&] { return showsRunningRate(); }))
+        << "the overlay does not come to read 5 (or 4) frames a second over the map";
+
+    {
+        // Held still, the viewer makes its next tick late, and that tick measures the rate over
+        // the whole stall. The window manager moves the focus meanwhile; the toolkit reports the
+        // loss a moment (100 ms) after it reads it, so the pause follows that tick, long before
+        // the next measurement a second on. Paused, the overlay must keep that low rate.
+        const HeldStill stalled(viewer_->Process().Pid());
+        Screen().Activate(*otherWindow);
+        viewer_->AwaitActive(*otherWindow);
+        std::this_thread::sleep_until(stalled.Since() + Stall);
+    }
     EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle + PausedSuffix))
         << Screen().Caption(viewer).toStdString();
 
     const QImage paused = viewer_->PictureOnScreen(viewer);
-    QString why;
-    EXPECT_TRUE(viewer_->ShowsPicture(viewer, Expected(grid_), &why)) << why.toStdString();
+    const std::optional<int> pausedRate = shownRate(paused);
+    ASSERT_TRUE(pausedRate && *pausedRate <= MaxRateAfterStall)
+        << "after the stall the overlay reads "
+        << (pausedRate ? std::to_string(*pausedRate) : std::string("no known rate"))
+        << " over the map, not at most " << MaxRateAfterStall;
     const auto until = std::chrono::steady_clock::now() + PauseObservation;
     int changes = 0;
     while (std::chrono::steady_clock::now() < until) {
@@ -310,7 +389,8 @@ TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsA
     Screen().Activate(viewer);
     viewer_->AwaitActive(viewer);
     EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
-    ExpectPicture(viewer, grid_, "after coming back");
+    EXPECT_TRUE(Await([&] { return showsRunningRate(); }))
+        << "after coming back the overlay does not read 5 (or 4) frames a second again";
 }
 
 TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn) {

@@ -26,6 +26,7 @@ class XSession {
     const QProcessEnvironment& Environment() const { return environment_; }
     // A scratch directory that lives as long as the session.
     QString ScratchPath(const QString& name) const { return scratch_.filePath(name); }
+    qint64 ServerPid() const { return server_->Pid(); }
 
   private:
     void AwaitWindowManager();

@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "ErrorBoxReference.h"
+#include "FrameReference.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], gravlok::e2e::ShowErrorBoxSwitch) == 0) {
         return gravlok::e2e::ShowErrorBox(argc, argv);
+    }
+    if (argc >= 5 && std::strcmp(argv[1], gravlok::e2e::DrawFramesSwitch) == 0) {
+        return gravlok::e2e::DrawFrames(argc, argv);
     }
     // The tests start and watch programs through QProcess, which wants an application object.
     QCoreApplication application(argc, argv);

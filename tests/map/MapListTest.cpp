@@ -35,7 +35,10 @@ TEST(MapList, ListsOnlyVisibleRegularMapFilesInOrder) {
     ::mkfifo((dir / "pipe.qvl").c_str(), 0644);
     std::filesystem::create_symlink(dir / "nowhere", dir / "broken.qvl");
     std::filesystem::create_symlink(dir / "b.qvl", dir / "link.qvl");
-    const MapList list = ListOf(dir, {"C.qvl", "b.qvl", "A.qvl", "LEVEL01.QVL", "m.Qvl"});
+    // A map no one may write is a map all the same.
+    dir.Write("C.qvl", "k");
+    ::chmod((dir / "C.qvl").c_str(), 0444);
+    const MapList list = ListOf(dir, {"b.qvl", "A.qvl", "LEVEL01.QVL", "m.Qvl"});
     EXPECT_EQ(list.Entries(),
               (Names{"A.qvl", "b.qvl", "C.qvl", "LEVEL01.QVL", "link.qvl", "m.Qvl"}));
     EXPECT_EQ(list.Selection(), MapList::NoSelection);
@@ -46,6 +49,16 @@ TEST(MapList, NamesEqualButForCaseKeepTheirByteOrder) {
     TempDir dir;
     const MapList list = ListOf(dir, {"a.qvl", "B.qvl", "A.qvl", "ab.qvl", "Ab.qvl"});
     EXPECT_EQ(list.Entries(), (Names{"A.qvl", "a.qvl", "Ab.qvl", "ab.qvl", "B.qvl"}));
+}
+
+TEST(MapList, SortsByTheUnicodeCaseFoldingOfTheirNames) {
+    TempDir dir;
+    const MapList list = ListOf(dir, {"äpfel.qvl", "Äpfel.qvl", "Zebra.qvl", "apfel.qvl", "ÖL.qvl",
+                                      "öl.qvl", "b.qvl", "LEVEL\xE9.qvl"});
+    // Folded, "Ä" and "Ö" come after every ASCII letter; a name that is not UTF-8 (Latin-1
+    // here) still folds its ASCII letters.
+    EXPECT_EQ(list.Entries(), (Names{"apfel.qvl", "b.qvl", "LEVEL\xE9.qvl", "Zebra.qvl",
+                                     "Äpfel.qvl", "äpfel.qvl", "ÖL.qvl", "öl.qvl"}));
 }
 
 TEST(MapList, StepsWrapAroundBothWays) {

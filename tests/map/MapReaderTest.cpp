@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <initializer_list>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ByteByByteMapReader.h"
 #include "IoError.h"
 #include "MemoryByteSource.h"
 #include "TileCodes.h"
@@ -31,6 +35,21 @@ MapCells Filled(TileIndex tile) {
         cells.SetIndex(i, tile);
     }
     return cells;
+}
+
+// The grid the format's rules give for `bytes`, read over cells that all hold tile 7.
+MapCells ReadByteByByte(std::span<const std::uint8_t> bytes) {
+    MapCells cells = Filled(7);
+    ReadMapByteByByte(bytes, cells);
+    return cells;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
 }
 
 // The tile every cell of the full test map holds.
@@ -80,17 +99,28 @@ TEST(ReadMap, FullMapWithAnyLineEndFillsEveryCell) {
     }
 }
 
-TEST(ReadMap, StopsAfterTheLastRowWithoutReadingTheRest) {
-    Bytes bytes = FullMap("\r\n", true);
-    const std::size_t mapSize = bytes.size();
-    // Rows beyond the grid, then a long tail: none of it has a cell to go to.
-    bytes.insert(bytes.end(), 3, '\r');
-    bytes.insert(bytes.end(), 1 << 20, 'k');
-    MapCells cells;
-    MemoryByteSource source(bytes);
-    ReadMap(source, cells);
-    ExpectFullPattern(cells);
-    EXPECT_LT(source.Position(), mapSize + 64 * 1024);
+TEST(ReadMap, StopsOnceNoLaterByteCouldLandInTheGrid) {
+    constexpr std::size_t tailSize = 1 << 20;
+    const Bytes fullMap = FullMap("\r\n", true);
+    // Its first 44 lines, each with its line end.
+    const Bytes firstRows(fullMap.begin(), fullMap.end() - (MapWidth + 2));
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"rows beyond the grid", Concat({fullMap, Bytes(3, '\r'), Bytes(tailSize, 'k')})},
+        {"a last line that never ends", Concat({firstRows, Bytes(tailSize, 'k')})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapCells cells = Filled(7);
+        MemoryByteSource source(c.bytes);
+        ReadMap(source, cells);
+        EXPECT_EQ(cells, ReadByteByByte(c.bytes));
+        // A buffer's worth past the map at most, not the tail.
+        EXPECT_LT(source.Position(), tailSize / 4);
+    }
 }
 
 TEST(ReadMap, LineRules) {
@@ -107,6 +137,8 @@ TEST(ReadMap, LineRules) {
         {"file starting with 0x1A", "\x1Akl", {29}},
         {"byte a shows tile 29, s shows 61", "as", {29, 61}},
         {"a final line end starts no row", "k\r\n", {1}},
+        {"0x1A right after a line end ends the file", "k\r\n\x1Al", {1}},
+        {"0x1A right after a bare CR ends the file", "k\r\x1Al", {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,13 +159,32 @@ TEST(ReadMap, SecondLineOfCrLfLfStartsWithTheLf) {
 }
 
 TEST(ReadMap, EmptyLinesStoreTheirLineEndInTheCurrentRow) {
-    const MapCells cells = Read(BytesOf("k\r\n\r\nl\r\nm"), Filled(7));
-    EXPECT_EQ(cells.At(0, 0), 1);
-    EXPECT_EQ(cells.At(0, 1), 7);
-    EXPECT_EQ(cells.At(1, 0), 29);  // CR of the empty line
-    EXPECT_EQ(cells.At(1, 1), 29);  // its LF
-    EXPECT_EQ(cells.At(1, 2), 2);
-    EXPECT_EQ(cells.At(2, 0), 3);
+    struct Cell {
+        int row;
+        int column;
+        TileIndex tile;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        // The empty line's CR and LF, then the next line, all in row 1.
+        {"ended by CR LF",
+         "k\r\n\r\nl\r\nm",
+         {{0, 0, 1}, {0, 1, 7}, {1, 0, 29}, {1, 1, 29}, {1, 2, 2}, {2, 0, 3}}},
+        {"ended by a bare CR",
+         "k\r\rl\rm",
+         {{0, 0, 1}, {0, 1, 7}, {1, 0, 29}, {1, 1, 2}, {1, 2, 7}, {2, 0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MapCells cells = Read(BytesOf(c.text), Filled(7));
+        for (const Cell& cell : c.cells) {
+            EXPECT_EQ(cells.At(cell.row, cell.column), cell.tile) << cell.row << "," << cell.column;
+        }
+    }
 }
 
 TEST(ReadMap, LongLineRunsOnIntoTheNextRowWhichItsLineOverwrites) {
@@ -193,12 +244,114 @@ TEST(ReadMap, SmallMapOverAFullOneOverwritesOnlyWhatItReaches) {
     }
 }
 
-// Hands out a few bytes, then fails as a disk would.
+Bytes Repeat(const std::string& text, std::size_t times) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < times; ++i) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+    return bytes;
+}
+
+// Inputs where a shortcut would go wrong: line ends on either side of a read, 0x1A where a line
+// end is expected, lines that leave the grid and come back, zero bytes that are cells and zero
+// bytes that are only scanned.
+std::vector<std::pair<std::string, Bytes>> TrickyInputs() {
+    const std::string row(MapWidth, 'k');
+    const Bytes pastTheGrid(MapCellCount + 100, 'm');
+    return {
+        {"empty", {}},
+        {"only 0x1A", BytesOf("\x1A")},
+        {"only CR", BytesOf("\r")},
+        {"only CR LF", BytesOf("\r\n")},
+        {"CR LF LF", BytesOf("k\r\n\nl")},
+        {"CR CR", BytesOf("k\r\rl")},
+        {"0x1A between CR and LF", BytesOf("k\r\x1A\nl")},
+        {"0x1A right after a line end", BytesOf("k\r\n\x1Al")},
+        {"0x1A first in a row", Concat({Repeat(row + "\r\n", 3), BytesOf("\x1Akk")})},
+        {"empty lines of every kind", BytesOf("k\r\n\r\n\r\r\n\n\rl\r\nm")},
+        {"full map", FullMap("\r\n", true)},
+        {"full map, bare CR", FullMap("\r", false)},
+        {"46 rows", Repeat(row + "\r\n", 46)},
+        {"an empty line after the 45th", Concat({Repeat(row + "\r\n", 45), BytesOf("\r\nl")})},
+        {"last row of 63 then 0x1A",
+         Concat({Repeat(row + "\r", 44), Bytes(63, 'l'), BytesOf("\x1A")})},
+        {"last row runs on", Concat({Repeat(row + "\r", 44), Bytes(5000, 'l'), BytesOf("\rm")})},
+        {"first line past the grid, then a row", Concat({pastTheGrid, BytesOf("\r\nlll")})},
+        {"row 43 past the grid, then row 44",
+         Concat({Repeat(row + "\r", 43), pastTheGrid, BytesOf("\r\nlll\r\nmm")})},
+        {"past the grid, then 0x1A", Concat({pastTheGrid, BytesOf("\x1A\rlll")})},
+        {"past the grid to the end", pastTheGrid},
+        {"zero bytes in the grid", Concat({BytesOf("k"), Bytes(100, 0), BytesOf("\r\nl")})},
+        {"zero bytes past the grid", Concat({pastTheGrid, Bytes(70'000, 0), BytesOf("\rll")})},
+        {"zero bytes across the grid's end",
+         Concat({Bytes(MapCellCount - 10, 'k'), Bytes(100, 0), BytesOf("s\r\nl")})},
+        {"zero bytes then the file's end", Concat({pastTheGrid, Bytes(70'000, 0)})},
+        {"CR LF across two reads of 64 KiB",
+         Concat({Bytes(64 * 1024 - 1, 'k'), BytesOf("\r\nl\r\nm")})},
+        {"LF after CR in the next read of 64 KiB",
+         Concat({Bytes(64 * 1024 - 1, 'k'), BytesOf("\r"), BytesOf("\n\nl")})},
+    };
+}
+
+TEST(ReadMap, MatchesTheByteByByteRulesHoweverTheBytesArrive) {
+    struct Shape {
+        std::size_t pieceSize;
+        bool zeroRunsAreHoles;
+    };
+    const Shape shapes[] = {
+        {std::numeric_limits<std::size_t>::max(), false},
+        {std::numeric_limits<std::size_t>::max(), true},
+        {1, false},
+        {1, true},
+        {2, true},
+        {63, true},
+        {65, false},
+        {4097, true},
+    };
+    for (const auto& [name, bytes] : TrickyInputs()) {
+        const MapCells expected = ReadByteByByte(bytes);
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(name + ", pieces of " + std::to_string(shape.pieceSize) +
+                         (shape.zeroRunsAreHoles ? ", zero runs as holes" : ""));
+            MapCells cells = Filled(7);
+            MemoryByteSource source(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
+            ReadMap(source, cells);
+            EXPECT_EQ(cells, expected);
+        }
+    }
+}
+
+TEST(ReadMap, ScansPastTheGridWithoutReadingHoles) {
+    constexpr std::size_t holeSize = 1 << 20;
+    const Bytes pastTheGrid(MapCellCount + 100, 'm');
+    const std::string row(MapWidth, 'k');
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a CR after the hole starts a row",
+         Concat({pastTheGrid, Bytes(holeSize, 0), BytesOf("\r\nl")})},
+        {"the hole runs to the end", Concat({pastTheGrid, Bytes(holeSize, 0)})},
+        {"row 43 past the grid, a hole, then row 44",
+         Concat({Repeat(row + "\r", 43), pastTheGrid, Bytes(holeSize, 0), BytesOf("\rlll")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapCells cells = Filled(7);
+        MemoryByteSource source(c.bytes, std::numeric_limits<std::size_t>::max(), true);
+        ReadMap(source, cells);
+        EXPECT_EQ(cells, ReadByteByByte(c.bytes));
+        EXPECT_LT(source.HandedOut(), holeSize / 4);
+    }
+}
+
+// Hands out its bytes, then fails as a disk would; with none, its very first read fails.
 class FailingSource : public ByteSource {
   public:
     explicit FailingSource(Bytes bytes) : bytes_(std::move(bytes)) {}
     std::size_t Read(std::span<std::uint8_t> buffer) override {
-        if (handedOut_) {
+        if (handedOut_ || bytes_.empty()) {
             throw IoError(EIO);
         }
         handedOut_ = true;
@@ -212,18 +365,28 @@ class FailingSource : public ByteSource {
 };
 
 TEST(ReadMap, ReadErrorKeepsTheCellsWrittenBeforeIt) {
-    MapCells cells = Filled(7);
-    FailingSource source(BytesOf("kkk\r\nll"));
-    try {
-        ReadMap(source, cells);
-        FAIL() << "the read error was swallowed";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.ErrorNumber(), EIO);
-        EXPECT_STREQ(error.what(), "I/O error 5");
+    struct Case {
+        const char* name;
+        std::string before;
+        MapCells expected;
+    };
+    const Case cases[] = {
+        {"on the very first read", "", Filled(7)},
+        {"after two lines", "kkk\r\nll", ReadByteByByte(BytesOf("kkk\r\nll"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapCells cells = Filled(7);
+        FailingSource source(BytesOf(c.before));
+        try {
+            ReadMap(source, cells);
+            ADD_FAILURE() << "the read error was swallowed";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.ErrorNumber(), EIO);
+            EXPECT_STREQ(error.what(), "I/O error 5");
+        }
+        EXPECT_EQ(cells, c.expected);
     }
-    EXPECT_EQ(cells.At(0, 2), 1);
-    EXPECT_EQ(cells.At(1, 1), 2);
-    EXPECT_EQ(cells.At(1, 2), 7);
 }
 
 }  // namespace

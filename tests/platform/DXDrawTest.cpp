@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "DXImageList.h"
 #include "DisplayError.h"
 #include "ErrorBoxRecorder.h"
+#include "TestBitmaps.h"
 
 namespace gravlok {
 namespace {
@@ -65,6 +67,27 @@ TEST_F(ViewerLayout, WindowedSurfaceFollowsTheWidgetInTheDesktopsFormat) {
     QCoreApplication::processEvents();
     EXPECT_EQ(display->Surface().Rect().size(), QSize(700, 470));
     EXPECT_EQ(events, "I");
+}
+
+TEST_F(ViewerLayout, TheWindowedSurfaceStopsAtTheLargestScreenAndIsShownFromTheTopLeft) {
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        largest = largest.expandedTo(screen->size());
+    }
+    display->Initialize();
+    window.resize(largest.width() * 3, largest.height() * 3);
+    QCoreApplication::processEvents();
+    ASSERT_GT(display->width(), largest.width());
+    ASSERT_GT(display->height(), largest.height());
+    EXPECT_EQ(display->Surface().Rect().size(), largest);
+    display->Surface().Fill(qRgb(255, 199, 0));
+    display->Flip();
+    const QImage shown = display->grab(QRect(QPoint(0, 0), largest)).toImage();
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 199, 0));
+    EXPECT_EQ(shown.pixel(largest.width() - 1, largest.height() - 1), qRgb(255, 199, 0));
+    window.resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display->Surface().Rect().size(), QSize(700, 470));
 }
 
 TEST_F(ViewerLayout, InitialiseFinalisesFirstAndEventsSeeTheRightState) {
@@ -144,6 +167,54 @@ TEST_F(ViewerLayout, NoFittingModeRaisesTheDisplayErrorAndLeavesTheDisplayFinali
         EXPECT_FALSE(window.windowState().testFlag(Qt::WindowFullScreen)) << what;
     }
     EXPECT_EQ(events, "");
+}
+
+TEST_F(ViewerLayout, AfterAFallbackALaterFailureNamesTheModeFallenBackTo) {
+    UseScreen({{800, 600, 24}});
+    display->SetOptions(doFullScreen);
+    display->Initialize();
+    ASSERT_EQ(display->Display().Width, 800);
+    UseScreen({});
+    try {
+        display->Initialize();
+        ADD_FAILURE() << "no error";
+    } catch (const DisplayError& error) {
+        EXPECT_STREQ(error.what(), "Display mode cannot be changed (800x600 24bit)");
+    }
+}
+
+// A 256-colour desktop is not emulated: its surfaces store 32 bits, so the near-white of the
+// tiles stays opaque there; only the 15-bit format cannot tell it from the white key.
+TEST(DXDrawWindowedFormat, FollowsTheDesktopDepthAndDecidesWhetherNearWhiteIsTransparent) {
+    struct Case {
+        int desktopBits;
+        PixelFormat format;
+        bool nearWhiteTransparent;
+    };
+    const Case cases[] = {
+        {8, PixelFormat::Xrgb8888, false},  {15, PixelFormat::Rgb555, true},
+        {16, PixelFormat::Rgb565, false},   {24, PixelFormat::Xrgb8888, false},
+        {32, PixelFormat::Xrgb8888, false},
+    };
+    const QRgb nearWhite = qRgb(255, 248, 255);
+    for (const Case& c : cases) {
+        DXDraw display;
+        display.SetDisplayModeSource(
+            std::make_shared<FakeScreen>(std::vector<DisplayMode>{}, c.desktopBits));
+        display.SetAutoSize(false);
+        display.SetSurfaceWidth(4);
+        display.SetSurfaceHeight(4);
+        DXImageList list;
+        DXImageItem item;
+        item.Bitmap = test::BitmapBytes(test::Plain(2, 2, nearWhite));
+        list.Items.push_back(std::move(item));
+        display.Initialize();
+        list.PrepareSurfaces(display.SurfacePixelFormat());
+        EXPECT_EQ(display.SurfacePixelFormat(), c.format) << c.desktopBits;
+        list.Draw(0, display.Surface(), 0, 0, 0);
+        EXPECT_EQ(display.Surface().PixelAt(1, 1) == qRgb(0, 0, 0), c.nearWhiteTransparent)
+            << c.desktopBits;
+    }
 }
 
 TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
@@ -226,14 +297,18 @@ TEST(DXDrawAutoInitialize, AFailureGoesToTheErrorBoxAndIsNotRetried) {
     EXPECT_FALSE(display->Initialized());
 }
 
-TEST(DXDrawEvents, DoubleClickRunsOnDblClick) {
+TEST(DXDrawEvents, OnlyALeftButtonDoubleClickRunsOnDblClick) {
     DXDraw display;
     display.resize(50, 50);
     display.show();
-    int clicks = 0;
-    display.OnDblClick = [&] { ++clicks; };
-    QTest::mouseDClick(&display, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1);
+    const std::pair<Qt::MouseButton, int> buttons[] = {
+        {Qt::LeftButton, 1}, {Qt::RightButton, 0}, {Qt::MiddleButton, 0}};
+    for (auto [button, expected] : buttons) {
+        int clicks = 0;
+        display.OnDblClick = [&] { ++clicks; };
+        QTest::mouseDClick(&display, button);
+        EXPECT_EQ(clicks, expected) << button;
+    }
 }
 
 }  // namespace

@@ -4,26 +4,35 @@
 
 #include <QTest>
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace gravlok {
 namespace {
 
-TEST(DXTimer, TicksOnTheEventLoopAndStopsWhenDisabled) {
-    DXTimer timer;
+// The timer runs on a clock the test moves; between moves it may only sleep. Without a wake-up
+// set, no tick can come, so nothing needs to be waited for to show that none does.
+TEST(DXTimer, TicksOnTheEventLoopWhenATickIsDueAndNotWhileDisabled) {
+    std::int64_t now = 10'000;
+    DXTimer timer(nullptr, [&] { return now; });
     timer.SetInterval(5);
     int ticks = 0;
     timer.OnTimer = [&](int lagCount) {
-        EXPECT_GE(lagCount, 1);
+        EXPECT_EQ(lagCount, 1);
         ++ticks;
     };
     EXPECT_TRUE(timer.Enabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    EXPECT_EQ(timer.WakeUpDue(), 10'005);
+    now = 10'005;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks == 1; }));
+    EXPECT_EQ(timer.WakeUpDue(), 10'010);
     timer.SetEnabled(false);
-    const int stoppedAt = ticks;
+    EXPECT_EQ(timer.WakeUpDue(), std::nullopt);
+    now += 1000;
     QCoreApplication::processEvents();
-    QTest::qWait(30);
-    EXPECT_EQ(ticks, stoppedAt);
+    EXPECT_EQ(ticks, 1);
+    timer.SetEnabled(true);
+    EXPECT_EQ(timer.WakeUpDue(), now + 5) << "the interval starts afresh";
 }
 
 TEST(DXTimer, SleepsBetweenTicksInsteadOfPollingTheClock) {
@@ -43,7 +52,8 @@ TEST(DXTimer, SleepsBetweenTicksInsteadOfPollingTheClock) {
 }
 
 TEST(DXTimer, PausesWhileTheApplicationIsInactiveAfterTheEvent) {
-    DXTimer timer;
+    std::int64_t now = 10'000;
+    DXTimer timer(nullptr, [&] { return now; });
     timer.SetInterval(5);
     int ticks = 0;
     std::string events;
@@ -51,11 +61,14 @@ TEST(DXTimer, PausesWhileTheApplicationIsInactiveAfterTheEvent) {
     timer.OnDeactivate = [&] { events += "D"; };
     timer.OnActivate = [&] { events += "A"; };
     timer.SetApplicationActive(false);
-    const int pausedAt = ticks;
-    QTest::qWait(30);
-    EXPECT_EQ(ticks, pausedAt);
+    EXPECT_EQ(timer.WakeUpDue(), std::nullopt);
+    now += 1000;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 0);
     timer.SetApplicationActive(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > pausedAt; }));
+    EXPECT_EQ(timer.WakeUpDue(), now + 5);
+    now += 5;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks == 1; }));
     EXPECT_EQ(events, "DA");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <tuple>
 
@@ -181,19 +183,32 @@ TEST(SurfaceCanvasText, ClearBrushWritesOnlyTheTextInsideItsBox) {
     }
 }
 
-TEST(SurfaceCanvasText, SolidBrushFillsTheBoxAndSizeIsInPointsAt96Dpi) {
+// One line of the default typeface at the pixel size, as the canvas writes it.
+int LineHeight(int pixels) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return QFontMetrics(font).height();
+}
+
+TEST(SurfaceCanvasText, SolidBrushFillsOneLineOfTheTypefaceAtSixteenPixelsFor12Points) {
+    // 12 points at 96 dots per inch are 16 pixels. The typeface a pixel smaller or larger has
+    // another line height, so the box tells the size exactly.
+    const int line = LineHeight(16);
+    ASSERT_NE(LineHeight(15), line);
+    ASSERT_NE(LineHeight(17), line);
     Surface surface(200, 60, PixelFormat::Rgb888);
     SurfaceCanvas& canvas = surface.Canvas();
     canvas.Brush.Style = BrushStyle::bsSolid;
     canvas.Brush.Color = QColor(Gold);
     canvas.Font.Size = 12;
     const QSize box = canvas.TextExtent(QStringLiteral("Map: x"));
-    // 12 points are 16 pixels; a line is at least that high.
-    EXPECT_GE(box.height(), 16);
+    EXPECT_EQ(box.height(), line);
     canvas.TextOut(0, 0, QStringLiteral("Map: x"));
     canvas.Release();
-    EXPECT_EQ(surface.PixelAt(box.width() - 1, box.height() - 1), Gold);
-    EXPECT_EQ(surface.PixelAt(box.width() + 1, box.height() + 1), Black);
+    EXPECT_EQ(surface.PixelAt(box.width() - 1, line - 1), Gold);
+    EXPECT_EQ(surface.PixelAt(0, line), Black);
+    EXPECT_EQ(surface.PixelAt(box.width(), 0), Black);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "OffscreenFrame.h"
 #include "TilePictures.h"
+#include "Tileset.h"
 
 namespace gravlok {
 namespace {
@@ -19,17 +20,19 @@ MapCells EveryTile() {
     return cells;
 }
 
+// The box an overlay line fills.
+QSize TextBox(const QString& text) {
+    Surface probe(1, 1, PixelFormat::Xrgb8888);
+    probe.Canvas().Font.Size = OverlayFontPoints;
+    return probe.Canvas().TextExtent(text);
+}
+
 // The map's picture with the tiles prepared for it.
 struct ViewerDisplay : testing::Test {
     // Composes a frame and returns its pixels.
     QImage Draw(const MapCells& cells, int frameRate, const std::string& path) {
         ComposeFrame(frame.Picture, frame.Tiles, cells, frameRate, path);
         return frame.Picture.Image();
-    }
-    QSize TextBox(const QString& text) {
-        Surface probe(1, 1, PixelFormat::Xrgb8888);
-        probe.Canvas().Font.Size = OverlayFontPoints;
-        return probe.Canvas().TextExtent(text);
     }
 
     OffscreenFrame frame;
@@ -92,6 +95,57 @@ TEST_F(ViewerDisplay, TheOverlayShowsTheRateAndTheFileName) {
         canvas.TextOut(0, 16, QString::fromStdString("Map: " + name));
         canvas.Release();
         EXPECT_EQ(drawn, expected.Image()) << rate << " " << path;
+    }
+}
+
+const PixelFormat AllFormats[] = {PixelFormat::Rgb555, PixelFormat::Rgb565, PixelFormat::Rgb888,
+                                  PixelFormat::Xrgb8888};
+
+// The overlay of the frame drawn with `path` on a black surface of the format, in 32 bits.
+QImage OverlayAlone(PixelFormat format, const std::string& path) {
+    Surface surface(640, 450, format);
+    DrawOverlay(surface, 5, path);
+    return surface.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(OverlayInEveryPixelFormat, IsTheSameWhiteTextInsideItsTwoBoxes) {
+    const std::string path = "/home/ann/maps/level1.qvl";
+    const QRect fpsBox(QPoint(0, FpsLineY), TextBox("Fps: 5"));
+    const QRect mapBox(QPoint(0, MapLineY), TextBox("Map: level1.qvl"));
+    const QImage reference = OverlayAlone(PixelFormat::Xrgb8888, path);
+    int white = 0;
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (reference.pixel(x, y) != qRgb(0, 0, 0)) {
+                ASSERT_EQ(reference.pixel(x, y), White) << x << "," << y;
+                ASSERT_TRUE(fpsBox.contains(x, y) || mapBox.contains(x, y)) << x << "," << y;
+                ++white;
+            }
+        }
+    }
+    EXPECT_GT(white, 60);
+    for (PixelFormat format : AllFormats) {
+        EXPECT_EQ(OverlayAlone(format, path), reference) << BitCountOf(format) << " bits";
+    }
+}
+
+TEST(OverlayInEveryPixelFormat, LeavesEveryPixelButTheTextsAsItWas) {
+    DXImageList tiles;
+    LoadTileset(tiles);
+    for (PixelFormat format : AllFormats) {
+        tiles.PrepareSurfaces(format);
+        Surface surface(640, 450, format);
+        ComposeMap(surface, tiles, EveryTile());
+        const QImage before = surface.Image().copy();
+        DrawOverlay(surface, 5, "/maps/level1.qvl");
+        const QImage text = OverlayAlone(format, "/maps/level1.qvl");
+        for (int y = 0; y < 450; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const QRgb expected = text.pixel(x, y) == White ? White : before.pixel(x, y);
+                ASSERT_EQ(surface.PixelAt(x, y), expected)
+                    << BitCountOf(format) << " bits at " << x << "," << y;
+            }
+        }
     }
 }
 

@@ -1,0 +1,71 @@
+#include "PicturePlan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace gravlok {
+
+namespace {
+
+std::string DeviceAndInode(const struct stat& status) {
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+// The same text for every spelling of one directory entry: the file it holds when it exists
+// (the entry's own link not followed, as the picture's rename does not follow it), else its
+// directory and name. A file system that ignores case gives "B.png" the file of "b.png".
+std::string EntryIdentity(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) {
+        return "file " + DeviceAndInode(status);
+    }
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    if (::stat(directory.c_str(), &status) == 0) {
+        return "entry " + DeviceAndInode(status) + "/" + path.filename().native();
+    }
+    std::error_code error;
+    return "path " + std::filesystem::absolute(path, error).lexically_normal().native();
+}
+
+}  // namespace
+
+std::vector<MapPicture> PlanPictures(const std::vector<std::string>& maps,
+                                     const std::filesystem::path& outputDirectory) {
+    std::vector<MapPicture> plan;
+    for (const std::string& map : maps) {
+        const std::filesystem::path mapPath(map);
+        const std::string name = mapPath.filename().native();
+        const std::string picture = name.substr(0, name.rfind('.')) + ".png";
+        const std::filesystem::path directory =
+            outputDirectory.empty() ? mapPath.parent_path() : outputDirectory;
+        plan.push_back({map, directory / picture});
+    }
+    return plan;
+}
+
+std::vector<std::string> PictureClashes(const std::vector<MapPicture>& plan) {
+    std::vector<std::string> maps;
+    std::vector<std::string> pictures;
+    for (const MapPicture& entry : plan) {
+        maps.push_back(EntryIdentity(entry.map));
+        pictures.push_back(EntryIdentity(entry.picture));
+    }
+    std::vector<std::string> clashes;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const std::string start = plan[i].map + ": Its picture " + plan[i].picture.native();
+        const auto map = std::find(maps.begin(), maps.end(), pictures[i]);
+        const auto earlier = std::find(pictures.begin(), pictures.begin() + i, pictures[i]);
+        if (map != maps.end()) {
+            const std::size_t replaced = map - maps.begin();
+            clashes.push_back(start + " would replace the map" +
+                              (replaced == i ? " itself." : " " + plan[replaced].map + "."));
+        } else if (earlier != pictures.begin() + i) {
+            clashes.push_back(start + " would also be the picture of " +
+                              plan[earlier - pictures.begin()].map + ".");
+        }
+    }
+    return clashes;
+}
+
+}  // namespace gravlok
