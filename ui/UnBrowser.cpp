@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "Application.h"
+#include "Directories.h"
 #include "UnMain.h"
 #include "WindowColors.h"
 #include "WindowFont.h"
@@ -60,20 +61,44 @@ TForm2::TForm2(const QString& startDirectory)
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
     FileListBox1->OnDblClick = [this] { FileListBox1DblClick(); };
+    FileListBox1->OnKeyDown = [this](gravlok::KeyCode& key, gravlok::ShiftState shift) {
+        FileListBox1KeyDown(key, shift);
+    };
+    OpenStartDirectory(startDirectory);
+}
+
+void TForm2::OpenStartDirectory(const QString& startDirectory) {
     try {
         DirectoryListBox1->SetDirectory(startDirectory);
     } catch (...) {
-        // No box may open while the windows are being built.
+        // No box may open while the windows are being built. A start directory that has been
+        // deleted leaves the browser at its nearest parent that can be opened.
         if (gravlok::Application* application = gravlok::Application::Instance()) {
             application->ShowExceptionLater(std::current_exception());
+        }
+        try {
+            DirectoryListBox1->SetDirectory(gravlok::NearestOpenableParent(startDirectory));
+        } catch (...) {
+            // Nothing nearer can be read either: the lists stay empty, as the box has said.
         }
     }
 }
 
 void TForm2::FileListBox1DblClick() {
+    // The error box has said why the list now shows another directory; the user chooses again.
+    if (DirectoryListBox1->FallBackIfGone()) {
+        return;
+    }
     Form1->LoadMap(CurrentMapPath());
     hide();
     Form1->show();
+}
+
+void TForm2::FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState /*shift*/) {
+    if (key == gravlok::KeyReturn) {
+        key = gravlok::KeyNone;
+        FileListBox1DblClick();
+    }
 }
 
 void TForm2::SelectPreviousMap() {

@@ -7,19 +7,21 @@
 #include "MapList.h"
 
 // The map browser, the program's main window: a drive, a directory and the directory's maps.
-// It owns the one MapList, which its file list shows and edits. A double-click on a map opens
-// it in the viewer.
+// It owns the one MapList, which its file list shows and edits. A double-click on a map, or
+// Enter in the file list, opens it in the viewer.
 class TForm2 : public gravlok::Form {
     Q_OBJECT
 
   public:
-    // Opens `startDirectory`; when its maps cannot be read the list stays empty and the error
-    // box tells of it once the event loop runs.
+    // Opens `startDirectory`. When it cannot be opened (it has been deleted, say) the error box
+    // tells why once the event loop runs and the browser opens its nearest parent that can be.
     explicit TForm2(const QString& startDirectory);
 
     gravlok::MapList MapList;
 
   private:
+    void OpenStartDirectory(const QString& startDirectory);
+
     gravlok::FileListContentsOf<gravlok::MapList> mapListContents_{MapList};
 
   public:
@@ -28,8 +30,11 @@ class TForm2 : public gravlok::Form {
     gravlok::FileListBox* FileListBox1;
 
     // Loads the selected map into the viewer, then hides the browser and shows the viewer.
-    // When the load fails its error ends the handler with the browser still shown.
+    // When the load fails its error ends the handler with the browser still shown. In a
+    // directory that has gone the browser falls back to its parent instead.
     void FileListBox1DblClick();
+    // Enter opens the selected map as a double-click does.
+    void FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
 
     // The selected map's full path, "" when none is selected.
     std::string CurrentMapPath() const { return MapList.CurrentMapPath(); }

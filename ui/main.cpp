@@ -3,34 +3,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
-#include <QDir>
 #include <QIcon>
 
 #include "Application.h"
+#include "Directories.h"
 #include "DisplayReachable.h"
+#include "PlatformStartGuard.h"
 #include "UnBrowser.h"
 #include "UnMain.h"
 
 namespace {
 
 const QString ApplicationTitle = QStringLiteral("Gravlok FullScreen Map Viewer");
+constexpr const char* ProgramName = "gravlok-viewer";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Qt aborts with a long story when it finds no display; say it in one line instead.
     if (const char* problem = gravlok::DisplayProblem()) {
-        std::fprintf(stderr, "gravlok-viewer: %s\n", problem);
+        std::fprintf(stderr, "%s: %s\n", ProgramName, problem);
         return EXIT_FAILURE;
     }
-    gravlok::Application application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("gravlok-viewer"));
-    application.SetTitle(ApplicationTitle);
+    std::optional<gravlok::Application> application;
+    {
+        // What the check cannot foresee, such as a platform plugin that is missing, ends alike.
+        const gravlok::PlatformStartGuard guard(ProgramName);
+        application.emplace(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    application->SetTitle(ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
     // The browser comes first and so becomes the main window.
-    const std::unique_ptr<TForm2> browser(Form2 = new TForm2(QDir::currentPath()));
+    const std::unique_ptr<TForm2> browser(Form2 = new TForm2(gravlok::CurrentDirectory()));
     const std::unique_ptr<TForm1> viewer(Form1 = new TForm1());
-    const int exitCode = application.Run();
+    const int exitCode = application->Run();
     return exitCode;
 }

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "Directories.h"
 #include "Drives.h"
 #include "FileListBox.h"
 #include "HandlerCall.h"
+#include "IoError.h"
 #include "ListItemDelegate.h"
 
 namespace gravlok {
@@ -20,13 +23,29 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void DirectoryListBox::SetDirectory(const QString& directory) {
-    directory_ = QDir::cleanPath(QDir(directory).absolutePath());
+    const QString target = QDir::cleanPath(QDir(directory).absolutePath());
+    if (target == directory_) {
+        return;
+    }
+    // Everything that can fail comes before anything is shown.
+    RequireDirectory(target);
+    if (fileList_ != nullptr) {
+        fileList_->SetDirectory(target);
+    }
+    directory_ = target;
     drive_ = DriveOf(directory_);
     ShowDirectories();
     emit DirectoryChanged(directory_);
-    if (fileList_ != nullptr) {
-        fileList_->SetDirectory(directory_);
+}
+
+bool DirectoryListBox::FallBackIfGone() {
+    const int error = DirectoryError(directory_);
+    if (error == 0) {
+        return false;
     }
+    ReportHandlerException(std::make_exception_ptr(IoError(error)));
+    SetDirectory(NearestOpenableParent(directory_));
+    return true;
 }
 
 void DirectoryListBox::SetItemHeight(int height) {
@@ -50,11 +69,15 @@ void DirectoryListBox::ShowDirectories() {
         AddItem(name, path, ++level, true);
     }
     setCurrentRow(count() - 1);
+    const QDir here(directory_);
     const QStringList children =
-        QDir(directory_)
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : children) {
-        AddItem(name, QDir(directory_).filePath(name), level + 1, false);
+        // Qt's directory filter also passes links to files and devices.
+        const QString path = here.filePath(name);
+        if (QFileInfo(path).isDir()) {
+            AddItem(name, path, level + 1, false);
+        }
     }
 }
 
@@ -74,9 +97,22 @@ void DirectoryListBox::Open(const QListWidgetItem* item) {
     QMetaObject::invokeMethod(
         this,
         [this, path = item->data(PathRole).toString()] {
-            CallHandler([&] { SetDirectory(path); });
+            // When the shown directory has gone the items were its; the user chooses again.
+            CallHandler([&] {
+                if (!FallBackIfGone()) {
+                    SetDirectory(path);
+                }
+            });
         },
         Qt::QueuedConnection);
+}
+
+void DirectoryListBox::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    // The directory may have gone while the list was hidden. No box may open while the window
+    // is being shown, so the check waits for the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { CallHandler([this] { FallBackIfGone(); }); }, Qt::QueuedConnection);
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event) {

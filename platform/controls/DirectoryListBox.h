@@ -10,7 +10,9 @@ class FileListBox;
 // The directories of one drive as a list: the path from the drive's root down to the current
 // directory, then the current directory's sub-directories. Double-click or Enter on an item
 // opens it; the linked file list then shows that directory. It shows nothing until a directory
-// is set.
+// is set. A directory that has gone (deleted, or replaced by something else) is noticed when the
+// list is shown and when the user opens an item: the error box says why and the list falls back
+// to its nearest parent that can be opened.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 
@@ -23,9 +25,15 @@ class DirectoryListBox : public QListWidget {
 
     QString Directory() const { return directory_; }
     QString Drive() const { return drive_; }
-    // Shows `directory` and hands it to the file list. Throws the file list's IoError when
-    // that directory cannot be read (this list shows it all the same).
+    // Shows `directory` and hands it to the file list; the directory already shown changes
+    // nothing. Throws IoError when it is no directory that can be opened, or the file list
+    // cannot read it, and both lists stay as they were.
     void SetDirectory(const QString& directory);
+
+    // When the directory shown is no longer there: shows the error box that says why, then opens
+    // that directory's nearest parent that can be opened. Returns whether it had gone; throws
+    // what opening the parent throws.
+    bool FallBackIfGone();
 
     FileListBox* FileList() const { return fileList_; }
     void SetFileList(FileListBox* fileList) { fileList_ = fileList; }
@@ -36,6 +44,7 @@ class DirectoryListBox : public QListWidget {
     void DirectoryChanged(const QString& directory);
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

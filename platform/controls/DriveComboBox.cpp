@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "Directories.h"
 #include "DirectoryListBox.h"
 #include "Drives.h"
 #include "HandlerCall.h"
@@ -20,10 +21,16 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void DriveComboBox::SetDrive(const QString& drive) {
-    ShowDrive(drive);
-    if (dirList_ != nullptr) {
-        dirList_->SetDirectory(drive);
+    if (dirList_ == nullptr) {
+        ShowDrive(drive);
+        return;
     }
+    // The directory list's drive, whether or not it could open this one.
+    struct ShowListDrive {
+        DriveComboBox& box;
+        ~ShowListDrive() { box.ShowDrive(box.dirList_->Drive()); }
+    } show{*this};
+    dirList_->SetDirectory(drive);
 }
 
 void DriveComboBox::SetDirList(DirectoryListBox* dirList) {

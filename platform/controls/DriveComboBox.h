@@ -18,7 +18,7 @@ class DriveComboBox : public QComboBox {
 
     QString Drive() const { return currentText(); }
     // Selects `drive` (a mount path) and opens its root in the directory list. Throws what the
-    // directory list throws.
+    // directory list throws, and then keeps the drive that list shows.
     void SetDrive(const QString& drive);
 
     DirectoryListBox* DirList() const { return dirList_; }

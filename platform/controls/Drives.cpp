@@ -1,5 +1,7 @@
 #include "Drives.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -23,8 +25,19 @@ QStringList MountedDrives() {
 }
 
 QString DriveOf(const QString& path) {
-    const QStorageInfo volume(path);
-    return volume.isValid() ? volume.rootPath() : RootPath;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // Up from the path itself until the file system's root lies on the path as it is named: a
+    // link on the way leads to another file system, and its drive is not the path's.
+    for (QString part = clean; QDir::isAbsolutePath(part) && part != RootPath;
+         part = QFileInfo(part).path()) {
+        const QStorageInfo volume(part);
+        const QString root = volume.rootPath();
+        const bool onPath = root == RootPath || clean == root || clean.startsWith(root + u'/');
+        if (volume.isValid() && onPath) {
+            return root;
+        }
+    }
+    return RootPath;
 }
 
 }  // namespace gravlok

@@ -9,7 +9,9 @@ namespace gravlok {
 // name order.
 QStringList MountedDrives();
 
-// The mount path of the file system that holds `path`; "/" when the path cannot be resolved.
+// The mount path of the file system that holds `path` as the path is named, links on the way
+// not followed (the directory list shows the path as it was reached); "/" when the path cannot
+// be resolved.
 QString DriveOf(const QString& path);
 
 }  // namespace gravlok

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -50,7 +51,13 @@ void FileListBox::Reread(Read read) {
 }
 
 void FileListBox::SetDirectory(const QString& directory) {
-    Reread([&] { list_.SetDirectory(ToPath(QDir::cleanPath(directory))); });
+    const std::string path = ToPath(QDir::cleanPath(directory));
+    if (path == list_.Directory()) {
+        return;
+    }
+    // A directory that cannot be read takes nothing away: the contents stay as they were.
+    list_.SetDirectory(path);
+    ShowEntries();
 }
 
 void FileListBox::SetMask(const QString& mask) {
@@ -84,6 +91,28 @@ void FileListBox::ShowSelection() {
     }
     setCurrentRow(selection, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(selection));
+}
+
+QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    using Flag = QItemSelectionModel::SelectionFlag;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    // Ctrl+click and Ctrl+Space would take the selected entry away and leave no map to view.
+    const bool clears = command.testAnyFlags(Flag::Deselect | Flag::Toggle) ||
+                        (command.testFlag(Flag::Clear) && !command.testFlag(Flag::Select));
+    return clears ? Flag::NoUpdate : command;
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    KeyCode key = TranslateKey(*event);
+    if (OnKeyDown && key != KeyNone && !IsFocusKey(*event)) {
+        CallHandler([&] { OnKeyDown(key, TranslateShift(*event)); });
+        if (key == KeyNone) {
+            event->accept();
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event) {

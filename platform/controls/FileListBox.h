@@ -5,12 +5,14 @@
 #include <string>
 
 #include "FileListContents.h"
+#include "KeyCodes.h"
 
 namespace gravlok {
 
-// A list of the files of one directory that match a mask, with at most one selected. It shows
+// A list of the files of one directory that match a mask, with one selected or none. It shows
 // and edits the contents it is given, which outlive it: a single click or the arrow keys select,
-// a double-click runs OnDblClick. It shows nothing until a directory is set.
+// a double-click runs OnDblClick. The user moves the selection but cannot clear it; only the
+// program does (a change of directory, SetItemIndex). It shows nothing until a directory is set.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -20,8 +22,9 @@ class FileListBox : public QListWidget {
     explicit FileListBox(FileListContents& contents, QWidget* parent = nullptr);
 
     QString Directory() const;
-    // Lists the files of `directory` with nothing selected. When it cannot be read the list is
-    // left empty and the IoError is thrown.
+    // Lists the files of `directory` with nothing selected; the directory already shown keeps its
+    // list and selection. When it cannot be read the IoError is thrown and the list stays as it
+    // was.
     void SetDirectory(const QString& directory);
 
     QString Mask() const { return QString::fromStdString(list_.Mask()); }
@@ -37,8 +40,14 @@ class FileListBox : public QListWidget {
     void ShowSelection();
 
     std::function<void()> OnDblClick;
+    // Every key that goes down in the list, except the focus keys. A handler that sets the key
+    // to KeyNone marks it as handled; any other key goes on to move the selection as usual.
+    std::function<void(KeyCode& key, ShiftState shift)> OnKeyDown;
 
   protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gravlok {
@@ -12,8 +13,8 @@ class FileListContents {
     virtual ~FileListContents() = default;
 
     virtual const std::string& Directory() const = 0;
-    // Reads the entries of `directory` with nothing selected; when it cannot be read the entries
-    // are left empty and the error is thrown.
+    // Reads the entries of `directory` with nothing selected; when it cannot be read the contents
+    // stay as they were and the error is thrown.
     virtual void SetDirectory(const std::string& directory) = 0;
     virtual const std::string& Mask() const = 0;
     // Re-reads the directory with the mask; throws as SetDirectory does.
@@ -31,7 +32,12 @@ class FileListContentsOf final : public FileListContents {
     explicit FileListContentsOf(List& list) : list_(list) {}
 
     const std::string& Directory() const override { return list_.Directory(); }
-    void SetDirectory(const std::string& directory) override { list_.SetDirectory(directory); }
+    void SetDirectory(const std::string& directory) override {
+        // Read into a copy, so a directory that cannot be read takes nothing away.
+        List next = list_;
+        next.SetDirectory(directory);
+        list_ = std::move(next);
+    }
     const std::string& Mask() const override { return list_.Mask(); }
     void SetMask(const std::string& mask) override { list_.SetMask(mask); }
     const std::vector<std::string>& Entries() const override { return list_.Entries(); }

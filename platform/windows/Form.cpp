@@ -2,7 +2,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPalette>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
 
 #include "Application.h"
 #include "HandlerCall.h"
@@ -22,6 +26,77 @@ void Form::SetClientSize(int width, int height) {
         setFixedSize(width, height);
     } else {
         resize(width, height);
+    }
+}
+
+void Form::SetPosition(int left, int top) {
+    move(left, top);
+    placement_ = Placement::Pending;
+    if (isVisible()) {
+        KeepOnScreen();
+        placement_ = Placement::Done;
+    }
+}
+
+QPoint Form::PositionOnScreen(const QRect& frame, const QRect& area) {
+    // Pulled back over the far edge first, so that the near edge wins when both cannot show.
+    const auto place = [](int position, int size, int start, int length) {
+        return std::max(start, std::min(position, start + length - size));
+    };
+    return {place(frame.x(), frame.width(), area.x(), area.width()),
+            place(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+void Form::KeepOnScreen() {
+    const QRect frame = frameGeometry();
+    const QPoint position = PositionOnScreen(frame, screen()->availableGeometry());
+    if (position != frame.topLeft()) {
+        move(position);
+    }
+    placedFrame_ = QRect(position, frame.size());
+}
+
+void Form::setVisible(bool visible) {
+    // Placed before the native window exists, the place is taken for the frame's. Until the
+    // window system has framed the window only its client size is known; some tell the frame
+    // as the window is made, others once the window manager has it.
+    const bool placing = visible && placement_ == Placement::Pending;
+    if (placing) {
+        KeepOnScreen();
+        placement_ = Placement::AwaitingFrame;
+    }
+    QWidget::setVisible(visible);
+    if (placing) {
+        FollowPlacement();
+    }
+}
+
+void Form::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (event->spontaneous()) {
+        FollowPlacement();
+    }
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->spontaneous()) {
+        FollowPlacement();
+    }
+}
+
+void Form::FollowPlacement() {
+    if (placement_ != Placement::AwaitingFrame) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    if (frame.size() != placedFrame_.size()) {
+        // Framed by the window manager: the whole size is known now.
+        KeepOnScreen();
+        placement_ = Placement::Done;
+    } else if (frame.topLeft() != placedFrame_.topLeft()) {
+        // Moved by the user or the program since: it stays where they put it.
+        placement_ = Placement::Done;
     }
 }
 
@@ -71,6 +146,9 @@ void Form::ApplyWindowFlags() {
     }
     // Changing the flags re-creates the native window hidden; put it back where it was.
     const bool wasVisible = isVisible();
+    if (wasVisible) {
+        placement_ = Placement::Done;
+    }
     const QPoint framePosition = pos();
     const QSize clientSize = size();
     setWindowFlags(flags);

@@ -41,7 +41,13 @@ class Form : public QWidget {
 
     int Left() const { return pos().x(); }
     int Top() const { return pos().y(); }
-    void SetPosition(int left, int top) { move(left, top); }
+    // Places the frame's top-left corner. A place that would leave the window off its screen is
+    // mended when the window is shown, as PositionOnScreen says.
+    void SetPosition(int left, int top);
+
+    // Where a frame goes to lie on `area`: moved only as far as needed to show it whole, or its
+    // top-left part when it is larger than the area.
+    static QPoint PositionOnScreen(const QRect& frame, const QRect& area);
 
     BorderStyle GetBorderStyle() const { return borderStyle_; }
     // Keeps the window's place, size and visibility.
@@ -61,13 +67,27 @@ class Form : public QWidget {
     // Runs when the window is about to close; it may change what closing does.
     std::function<void(CloseAction& action)> OnClose;
 
+    void setVisible(bool visible) override;
+
   protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void ApplyWindowFlags();
     void ApplySizeLimits();
+    void KeepOnScreen();
+    // Keeps the place on the screen once more when the window system has framed the window.
+    void FollowPlacement();
+
+    // How far the place SetPosition gave has been kept on the screen: not yet shown, shown but
+    // not yet framed by the window manager, or settled (also once anything else moved it).
+    enum class Placement { Done, Pending, AwaitingFrame };
+    Placement placement_ = Placement::Done;
+    // The frame as it was last kept on the screen.
+    QRect placedFrame_;
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;
     BorderIcons borderIcons_ =

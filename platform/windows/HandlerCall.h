@@ -5,8 +5,9 @@
 
 namespace gravlok {
 
-// Shows an exception that left a program handler in the application's error box (on standard
-// error when there is no application object) and returns once it has been dismissed.
+// Shows an exception that left a program handler, or one a control reports itself, in the
+// application's error box (on standard error when there is no application object) and returns
+// once it has been dismissed.
 void ReportHandlerException(std::exception_ptr error);
 
 // Runs a program handler on the toolkit's behalf. Its exception must not unwind through the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "Application.h"
@@ -19,6 +20,9 @@ class ErrorBoxRecorder {
         Application::Instance()->SetErrorBoxRecorder(
             [this](const QString& caption, const QString& text) {
                 boxes.push_back({caption, text});
+                if (onBox) {
+                    onBox();
+                }
             });
     }
     ~ErrorBoxRecorder() { Application::Instance()->SetErrorBoxRecorder({}); }
@@ -34,6 +38,8 @@ class ErrorBoxRecorder {
     }
 
     std::vector<Box> boxes;
+    // Runs as each box is shown, to look at what the program shows behind it.
+    std::function<void()> onBox;
 };
 
 }  // namespace gravlok

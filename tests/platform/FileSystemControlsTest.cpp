@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "Drives.h"
+#include "ErrorBoxRecorder.h"
 #include "FileListBox.h"
 #include "IoError.h"
 #include "MapList.h"
@@ -89,11 +93,47 @@ TEST_F(FileListBoxTest, ADoubleClickSelectsAndOpensInOneGo) {
     EXPECT_EQ(opened, maps / "C.QVL");
 }
 
-TEST_F(FileListBoxTest, AnUnreadableDirectoryLeavesTheListEmptyAndThrows) {
+TEST_F(FileListBoxTest, TheUserMovesTheSelectionButCannotClearIt) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"Ctrl+click on the selected entry",
+         [&] {
+             QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               CentreOf(list, 1));
+         }},
+        {"Ctrl+Space", [&] { QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier); }},
+    };
+    for (const auto& item : cases) {
+        list.SetItemIndex(1);
+        item.act();
+        EXPECT_EQ(list.ItemIndex(), 1) << item.name;
+        EXPECT_EQ(SelectedRow(list), 1) << item.name;
+    }
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(list, 2));
+    EXPECT_EQ(list.ItemIndex(), 2);
+}
+
+TEST_F(FileListBoxTest, OnlyAnotherDirectoryClearsTheSelection) {
     list.SetItemIndex(1);
-    EXPECT_THROW(list.SetDirectory(QString::fromStdString(maps / "missing")), IoError);
-    EXPECT_EQ(list.count(), 0);
+    list.SetDirectory(QString::fromStdString(maps.Path() + "/"));
+    list.SetDirectory(QString::fromStdString(maps / "sub.qvl/.."));
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.SetDirectory(QString::fromStdString(maps / "sub.qvl"));
     EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST_F(FileListBoxTest, AFailedOpenKeepsTheListAndItsSelection) {
+    std::filesystem::create_symlink("/dev/zero", maps / "zero");
+    ASSERT_EQ(::mkfifo((maps / "pipe").c_str(), 0600), 0);
+    list.SetItemIndex(1);
+    for (const char* name : {"missing", "notes.txt", "zero", "pipe"}) {
+        EXPECT_THROW(list.SetDirectory(QString::fromStdString(maps / name)), IoError) << name;
+        EXPECT_EQ(list.Directory(), QString::fromStdString(maps.Path())) << name;
+        EXPECT_EQ(ItemTexts(list), (QStringList{"A.qvl", "b.qvl", "C.QVL"})) << name;
+        EXPECT_EQ(list.ItemIndex(), 1) << name;
+    }
 }
 
 class DirectoryListBoxTest : public testing::Test {
@@ -140,6 +180,102 @@ TEST_F(DirectoryListBoxTest, DoubleClickOrEnterOpensAndTheFileListFollows) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return directories.Directory() == Q(root / "a"); }));
     EXPECT_EQ(files.Directory(), Q(root / "a"));
     EXPECT_EQ(files.count(), 0);
+}
+
+TEST_F(DirectoryListBoxTest, ListsOnlyWhatIsADirectoryOnceLinksAreFollowed) {
+    std::filesystem::create_symlink("/dev/zero", root / "a/b/zero.qvl");
+    std::filesystem::create_symlink(root / "a/b/c", root / "a/b/linked");
+    std::filesystem::create_symlink(root / "nowhere", root / "a/b/broken");
+    ASSERT_EQ(::mkfifo((root / "a/b/pipe").c_str(), 0600), 0);
+    root.Write("a/b/file", "");
+    directories.SetDirectory(Q(root / "a"));
+    directories.SetDirectory(Q(root / "a/b"));
+    const QStringList texts = ItemTexts(directories);
+    EXPECT_EQ(texts.mid(directories.currentRow() + 1), (QStringList{"c", "D", "linked"}));
+}
+
+TEST_F(DirectoryListBoxTest, AFailedOpenLeavesTheListsAndTheDriveAsTheyWere) {
+    DriveComboBox drives;
+    drives.SetDirList(&directories);
+    directories.SetDirectory(Q(root / "a/b/D"));
+    files.SetItemIndex(0);
+    std::filesystem::create_symlink("/dev/zero", root / "a/b/D/zero.qvl");
+    ASSERT_EQ(::mkfifo((root / "a/b/D/pipe").c_str(), 0600), 0);
+    root.Write("a/b/D/file", "");
+    const QStringList tree = ItemTexts(directories);
+    const QString drive = drives.Drive();
+    const auto expectUnchanged = [&](const std::string& what) {
+        EXPECT_EQ(directories.Directory(), Q(root / "a/b/D")) << what;
+        EXPECT_EQ(ItemTexts(directories), tree) << what;
+        EXPECT_EQ(directories.Drive(), drive) << what;
+        EXPECT_EQ(drives.Drive(), drive) << what;
+        EXPECT_EQ(files.Directory(), Q(root / "a/b/D")) << what;
+        EXPECT_EQ(files.ItemIndex(), 0) << what;
+    };
+    for (const char* name : {"zero.qvl", "pipe", "file", "missing"}) {
+        EXPECT_THROW(directories.SetDirectory(Q(root / "a/b/D/" + name)), IoError) << name;
+        expectUnchanged(name);
+    }
+    EXPECT_THROW(drives.SetDrive(QStringLiteral("/no/such/drive")), IoError);
+    expectUnchanged("the drive");
+}
+
+TEST_F(DirectoryListBoxTest, ALinkToADirectoryElsewhereOpensUnderItsOwnPath) {
+    std::filesystem::create_symlink("/proc", root / "a/b/proc");
+    directories.SetDirectory(Q(root / "a/b/proc"));
+    EXPECT_EQ(directories.Drive(), DriveOf(Q(root.Path())));
+    EXPECT_EQ(directories.currentItem()->text(), QStringLiteral("proc"));
+    EXPECT_EQ(directories.currentItem()->data(DirectoryListBox::PathRole).toString(),
+              Q(root / "a/b/proc"));
+    EXPECT_FALSE(ItemTexts(directories).contains(QStringLiteral("..")));
+}
+
+TEST_F(DirectoryListBoxTest, ReopeningTheShownDirectoryChangesNothing) {
+    directories.SetDirectory(Q(root / "a/b/D"));
+    files.SetItemIndex(0);
+    directories.SetDirectory(Q(root / "a/b/D/"));
+    directories.SetDirectory(Q(root / "a/b/D/deeper/.."));
+    EXPECT_EQ(files.ItemIndex(), 0);
+}
+
+TEST_F(DirectoryListBoxTest, ADirectoryThatHasGoneFallsBackToItsNearestParentAfterTheBox) {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"the list shown again",
+         [&] {
+             directories.hide();
+             directories.show();
+         }},
+        {"Enter on the directory", [&] { QTest::keyClick(&directories, Qt::Key_Return); }},
+        {"a double-click on the directory",
+         [&] {
+             QTest::mouseDClick(directories.viewport(), Qt::LeftButton, {},
+                                CentreOf(directories, directories.currentRow()));
+         }},
+    };
+    ErrorBoxRecorder errors;
+    QString shownAtTheBox;
+    errors.onBox = [&] { shownAtTheBox = directories.Directory(); };
+    for (const auto& item : cases) {
+        std::filesystem::create_directories(root / "a/b/D");
+        root.Write("a/b/D/one.qvl", "");
+        directories.SetDirectory(Q(root / "a/b/D"));
+        files.SetItemIndex(0);
+        std::filesystem::remove_all(root / "a/b");
+        errors.boxes.clear();
+        item.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return directories.Directory() == Q(root / "a"); }))
+            << item.name;
+        EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")})
+            << item.name;
+        EXPECT_EQ(shownAtTheBox, Q(root / "a/b/D")) << item.name;
+        EXPECT_EQ(directories.currentItem()->text(), QStringLiteral("a")) << item.name;
+        EXPECT_EQ(files.Directory(), Q(root / "a")) << item.name;
+        EXPECT_FALSE(directories.FallBackIfGone()) << item.name;
+        EXPECT_EQ(errors.boxes.size(), 1u) << item.name;
+    }
 }
 
 TEST(DriveComboBoxTest, ListsTheRootFirst) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTest>
 #include <optional>
 
@@ -119,6 +120,49 @@ TEST(FormBorder, IconsGiveTheTitleBarButtons) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(FormPlacement, AFrameOffTheScreenMovesOnlyAsFarAsNeeded) {
+    // A screen right of another one, below a 30-pixel panel.
+    const QRect area{1920, 30, 1024, 738};
+    const struct {
+        const char* name;
+        QRect frame;
+        QPoint placed;
+    } cases[] = {
+        {"on the screen", {2000, 100, 400, 300}, {2000, 100}},
+        {"touching the corner", {2544, 468, 400, 300}, {2544, 468}},
+        {"over the right edge", {2800, 100, 400, 300}, {2544, 100}},
+        {"below the bottom", {2000, 700, 400, 300}, {2000, 468}},
+        {"off the left and the top", {0, 0, 400, 300}, {1920, 30}},
+        {"far off both ways", {9000, 9000, 400, 300}, {2544, 468}},
+        {"wider and taller than the screen", {2500, 300, 1200, 800}, {1920, 30}},
+        {"taller only", {2800, 300, 400, 800}, {2544, 30}},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(Form::PositionOnScreen(item.frame, area), item.placed) << item.name;
+    }
+}
+
+TEST(FormPlacement, AWindowWhoseFixedPositionIsOffTheScreenIsShownOnIt) {
+    Form form;
+    form.SetBorderStyle(BorderStyle::bsSingle);
+    form.SetClientSize(300, 200);
+    const QRect area = form.screen()->availableGeometry();
+    form.SetPosition(area.right() + 100, area.bottom() - 50);
+    form.show();
+    // Once the window system has put the frame around it, the frame is on the screen whole.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return form.frameGeometry().bottomRight() == area.bottomRight();
+    })) << form.frameGeometry().right()
+        << "," << form.frameGeometry().bottom();
+
+    Form large;
+    large.SetClientSize(area.width() + 10, area.height() + 10);
+    large.SetPosition(area.left() + 40, area.top() + 30);
+    large.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return large.frameGeometry().topLeft() == area.topLeft(); }))
+        << large.frameGeometry().left() << "," << large.frameGeometry().top();
 }
 
 TEST(DXFormPlacement, RestoresPositionAndSizeAfterFullScreen) {

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "Drives.h"
 #include "ViewerFixture.h"
 #include "WidgetTestHelpers.h"
 #include "WindowColors.h"
@@ -92,6 +93,64 @@ TEST_F(ViewerFixture, AFailedOpenKeepsTheBrowser) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); }));
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
     EXPECT_TRUE(Form2->isVisible());
+}
+
+TEST_F(ViewerFixture, EnterInTheFileListOpensTheSelectedMapAsADoubleClickDoes) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        char code;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, {}, 0, '2'},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1, '3'},
+    };
+    for (const auto& item : cases) {
+        Form1->hide();
+        Form2->show();
+        Files().SetItemIndex(item.from);
+        // The arrows still move the selection.
+        QTest::keyClick(&Files(), Qt::Key_Down);
+        QTest::keyClick(&Files(), item.key, item.modifiers);
+        EXPECT_EQ(Files().ItemIndex(), item.from + 1) << item.name;
+        EXPECT_TRUE(Form1->isVisible()) << item.name;
+        EXPECT_FALSE(Form2->isVisible()) << item.name;
+        EXPECT_EQ(Form1->MapCells, Uniform(item.code)) << item.name;
+    }
+    EXPECT_TRUE(errors.boxes.empty());
+}
+
+TEST_F(ViewerFixture, OpeningAMapInADirectoryThatHasGoneFallsBackToItsParent) {
+    const QString here = QString::fromStdString(maps.Path());
+    std::filesystem::create_directory(maps / "level");
+    maps.Write("level/x.qvl", FullMap('1'));
+    Form2->show();
+    Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(maps / "level"));
+    Files().SetItemIndex(0);
+    std::filesystem::remove_all(maps / "level");
+    QTest::mouseDClick(Files().viewport(), Qt::LeftButton, {},
+                       Files().visualItemRect(Files().item(0)).center());
+    EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_EQ(Form2->DirectoryListBox1->Directory(), here);
+    EXPECT_EQ(ItemTexts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
+}
+
+TEST_F(ViewerFixture, StartInADeletedDirectoryFallsBackToItsParentWithTheBox) {
+    const QString here = QString::fromStdString(maps.Path());
+    delete Form2;
+    std::filesystem::create_directory(maps / "gone");
+    QDir::setCurrent(QString::fromStdString(maps / "gone"));
+    std::filesystem::remove(maps / "gone");
+    Form2 = new TForm2(CurrentDirectory());  // as main() opens it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); }));
+    EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
+    EXPECT_EQ(Form2->DirectoryListBox1->Directory(), here);
+    EXPECT_EQ(Form2->DriveComboBox1->Drive(), DriveOf(here));
+    EXPECT_EQ(Files().Directory(), here);
+    EXPECT_EQ(ItemTexts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
 }
 
 TEST_F(ViewerFixture, ClosingEitherWindowEndsTheProgram) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Application.h"
+#include "Directories.h"
 #include "ErrorBoxRecorder.h"
 #include "MapCells.h"
 #include "TempDir.h"
@@ -45,7 +46,7 @@ class ViewerFixture : public testing::Test {
         maps.Write("c.qvl", FullMap('3'));
         QDir::setCurrent(QString::fromStdString(maps.Path()));
         Application::Instance()->SetActive(true);
-        Form2 = new TForm2(QDir::currentPath());  // as main() opens the working directory
+        Form2 = new TForm2(CurrentDirectory());  // as main() opens the working directory
         Form1 = new TForm1();
     }
     ~ViewerFixture() override {

@@ -253,9 +253,9 @@ TEST_F(ViewerFixture, SteppingOntoAMapThatCannotBeReadKeepsTheGridAndNamesTheNew
 }
 
 TEST_F(ViewerFixture, WithOneMapSteppingKeepsIt) {
-    std::filesystem::remove(maps / "B.qvl");
-    std::filesystem::remove(maps / "c.qvl");
-    Files().SetDirectory(QString::fromStdString(maps.Path()));
+    std::filesystem::create_directory(maps / "one");
+    maps.Write("one/a.qvl", FullMap('1'));
+    Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(maps / "one"));
     OpenMap(0);
     Press(Qt::Key_PageDown);
     EXPECT_EQ(Files().ItemIndex(), 0);
