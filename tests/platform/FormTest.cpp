@@ -173,6 +173,8 @@ TEST(DXFormPlacement, RestoresPositionAndSizeAfterFullScreen) {
     form.RestoreWindowPlacement();  // nothing saved yet: stays
     EXPECT_EQ(form.pos(), QPoint(50, 60));
 
+    // The client area's place: the window system may report the frame around it later.
+    const QRect client = form.geometry();
     form.SaveWindowPlacement();
     form.SetBorderStyle(BorderStyle::bsNone);
     form.showFullScreen();
@@ -180,7 +182,7 @@ TEST(DXFormPlacement, RestoresPositionAndSizeAfterFullScreen) {
     form.showNormal();
     form.RestoreWindowPlacement();
     form.SetBorderStyle(BorderStyle::bsSizeable);
-    EXPECT_EQ(form.pos(), QPoint(50, 60));
+    EXPECT_EQ(form.geometry(), client);
     EXPECT_EQ(form.size(), QSize(300, 200));
     EXPECT_FALSE(form.isFullScreen());
 }
