@@ -17,9 +17,6 @@ namespace gravlok {
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     ApplyWindowFlags();
-    if (Application* application = Application::Instance()) {
-        application->RegisterForm(this);
-    }
 }
 
 void Form::SetClientSize(int width, int height) {

@@ -12,6 +12,7 @@
 #include "Directories.h"
 #include "ErrorBoxRecorder.h"
 #include "MapCells.h"
+#include "StartUp.h"
 #include "TempDir.h"
 #include "TileCodes.h"
 #include "UnBrowser.h"
@@ -46,8 +47,7 @@ class ViewerFixture : public testing::Test {
         maps.Write("c.qvl", FullMap('3'));
         QDir::setCurrent(QString::fromStdString(maps.Path()));
         Application::Instance()->SetActive(true);
-        Form2 = new TForm2(CurrentDirectory());  // as main() opens the working directory
-        Form1 = new TForm1();
+        CreateWindows(App(), CurrentDirectory());  // as main() opens the working directory
     }
     ~ViewerFixture() override {
         delete Form1;
