@@ -8,7 +8,8 @@ void ComposeMap(Surface& surface, const DXImageList& tiles, const MapCells& cell
     surface.Fill(qRgb(0, 0, 0));
     for (int row = 0; row < MapHeight; ++row) {
         for (int column = 0; column < MapWidth; ++column) {
-            tiles.Draw(cells.At(row, column), surface, column * TilePixels, row * TilePixels, 0);
+            const QPoint at = CellTopLeft(row, column);
+            tiles.Draw(cells.At(row, column), surface, at.x(), at.y(), 0);
         }
     }
 }
@@ -24,14 +25,10 @@ void DrawOverlay(Surface& surface, int frameRate, const std::string& currentMapP
     canvas.Release();
 }
 
-void DrawFrame(DXDraw& display, const DXImageList& tiles, const MapCells& cells, int frameRate,
-               const std::string& currentMapPath) {
-    if (!display.CanDraw()) {
-        return;
-    }
-    ComposeMap(display.Surface(), tiles, cells);
-    DrawOverlay(display.Surface(), frameRate, currentMapPath);
-    display.Flip();
+void ComposeFrame(Surface& surface, const DXImageList& tiles, const MapCells& cells, int frameRate,
+                  const std::string& currentMapPath) {
+    ComposeMap(surface, tiles, cells);
+    DrawOverlay(surface, frameRate, currentMapPath);
 }
 
 }  // namespace gravlok

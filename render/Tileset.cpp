@@ -4,13 +4,14 @@
 #include <stdexcept>
 
 #include "DibInfo.h"
+#include "Frame.h"
 #include "MapGeometry.h"
 #include "TileResources.h"
 
 namespace gravlok {
 namespace {
 
-constexpr int TileSide = 10;
+constexpr int TileSide = TilePixels;
 constexpr int TileBitCount = 24;
 constexpr std::uint32_t TileRowBytes = 32;  // 30 bytes of pixels, padded to four bytes
 constexpr std::uint32_t TileImageSize = TileRowBytes * TileSide;

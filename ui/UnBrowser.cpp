@@ -3,15 +3,17 @@
 #include <QFont>
 #include <QPalette>
 
+#include "Application.h"
+#include "Directories.h"
 #include "UnMain.h"
 #include "WindowColors.h"
+#include "WindowFont.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
 const QString BrowserCaption = QStringLiteral("Zizoziva FullScreen Map Browser");
-const QString ControlFontFamily = QStringLiteral("MS Sans Serif");
 constexpr int ControlFontPoints = 8;
 constexpr int DirectoryItemHeight = 16;
 constexpr int FileItemHeight = 13;
@@ -28,19 +30,19 @@ void SetControlLook(QWidget& control) {
     }
     control.setPalette(colours);
     control.setAutoFillBackground(true);
-    control.setFont(QFont(ControlFontFamily, ControlFontPoints));
+    control.setFont(QFont(WindowFontFamily, ControlFontPoints));
 }
 
 }  // namespace
 
-TForm2::TForm2()
+TForm2::TForm2(const QString& startDirectory)
     : DriveComboBox1(new gravlok::DriveComboBox(this)),
       DirectoryListBox1(new gravlok::DirectoryListBox(this)),
-      FileListBox1(new gravlok::FileListBox(this)) {
+      FileListBox1(new gravlok::FileListBox(mapListContents_, this)) {
     using gravlok::BorderIcon;
     SetCaption(BrowserCaption);
     SetColor(gravlok::clBtnFace);
-    setFont(QFont(ControlFontFamily, ControlFontPoints));
+    setFont(QFont(WindowFontFamily, ControlFontPoints));
     SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
     SetBorderStyle(gravlok::BorderStyle::bsSingle);
     SetClientSize(312, 272);
@@ -62,6 +64,24 @@ TForm2::TForm2()
     FileListBox1->OnKeyDown = [this](gravlok::KeyCode& key, gravlok::ShiftState shift) {
         FileListBox1KeyDown(key, shift);
     };
+    OpenStartDirectory(startDirectory);
+}
+
+void TForm2::OpenStartDirectory(const QString& startDirectory) {
+    try {
+        DirectoryListBox1->SetDirectory(startDirectory);
+    } catch (...) {
+        // No box may open while the windows are being built. A start directory that has been
+        // deleted leaves the browser at its nearest parent that can be opened.
+        if (gravlok::Application* application = gravlok::Application::Instance()) {
+            application->ShowExceptionLater(std::current_exception());
+        }
+        try {
+            DirectoryListBox1->SetDirectory(gravlok::NearestOpenableParent(startDirectory));
+        } catch (...) {
+            // Nothing nearer can be read either: the lists stay empty, as the box has said.
+        }
+    }
 }
 
 void TForm2::FileListBox1DblClick() {
@@ -69,7 +89,7 @@ void TForm2::FileListBox1DblClick() {
     if (DirectoryListBox1->FallBackIfGone()) {
         return;
     }
-    Form1->LoadMap(FileListBox1->CurrentMapPath());
+    Form1->LoadMap(CurrentMapPath());
     hide();
     Form1->show();
 }
@@ -79,4 +99,14 @@ void TForm2::FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState /*sh
         key = gravlok::KeyNone;
         FileListBox1DblClick();
     }
+}
+
+void TForm2::SelectPreviousMap() {
+    MapList.SelectPreviousMap();
+    FileListBox1->ShowSelection();
+}
+
+void TForm2::SelectNextMap() {
+    MapList.SelectNextMap();
+    FileListBox1->ShowSelection();
 }

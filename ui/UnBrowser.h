@@ -4,15 +4,27 @@
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "Form.h"
+#include "MapList.h"
 
 // The map browser, the program's main window: a drive, a directory and the directory's maps.
-// A double-click on a map, or Enter in the file list, opens it in the viewer.
+// It owns the one MapList, which its file list shows and edits. A double-click on a map, or
+// Enter in the file list, opens it in the viewer.
 class TForm2 : public gravlok::Form {
     Q_OBJECT
 
   public:
-    TForm2();
+    // Opens `startDirectory`. When it cannot be opened (it has been deleted, say) the error box
+    // tells why once the event loop runs and the browser opens its nearest parent that can be.
+    explicit TForm2(const QString& startDirectory);
 
+    gravlok::MapList MapList;
+
+  private:
+    void OpenStartDirectory(const QString& startDirectory);
+
+    gravlok::FileListContentsOf<gravlok::MapList> mapListContents_{MapList};
+
+  public:
     gravlok::DriveComboBox* DriveComboBox1;
     gravlok::DirectoryListBox* DirectoryListBox1;
     gravlok::FileListBox* FileListBox1;
@@ -23,6 +35,12 @@ class TForm2 : public gravlok::Form {
     void FileListBox1DblClick();
     // Enter opens the selected map as a double-click does.
     void FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+
+    // The selected map's full path, "" when none is selected.
+    std::string CurrentMapPath() const { return MapList.CurrentMapPath(); }
+    // Step the selection with wrap-around; the file list shows it.
+    void SelectPreviousMap();
+    void SelectNextMap();
 };
 
 extern TForm2* Form2;

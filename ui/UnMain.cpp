@@ -10,6 +10,7 @@
 #include "Tileset.h"
 #include "UnBrowser.h"
 #include "WindowColors.h"
+#include "WindowFont.h"
 
 TForm1* Form1 = nullptr;
 
@@ -19,7 +20,6 @@ using namespace gravlok;
 
 const QString InitialCaption = QStringLiteral("Form1");
 const QString PausedSuffix = QStringLiteral(" [ Paused ]");
-const QString FontFamily = QStringLiteral("MS Sans Serif");
 constexpr int WindowFontPoints = 8;
 constexpr int ToolBarFontPoints = 12;
 constexpr int ViewerClientWidth = 640;
@@ -62,7 +62,7 @@ TForm1::TForm1() {
     SetClientSize(ViewerClientWidth, ViewerClientHeight);
     SetPosition(WindowLeft, WindowTop);
     SetColor(clBtnFace);
-    setFont(QFont(FontFamily, WindowFontPoints));
+    setFont(QFont(WindowFontFamily, WindowFontPoints));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +72,6 @@ TForm1::TForm1() {
     CreateDisplay();
     layout->addWidget(DXDraw, 1);
     LoadTileset(im10);
-    im10.Bind(DXDraw);
     CreateTimer();
 
     OnKeyDown = [this](KeyCode& key, ShiftState shift) { FormKeyDown(key, shift); };
@@ -84,7 +83,6 @@ TForm1::~TForm1() {
     // Give the screen back and stop drawing before the parts go.
     DXDraw->Finalize();
     DXTimer->SetEnabled(false);
-    im10.Bind(nullptr);
 }
 
 void TForm1::CreateToolBar() {
@@ -92,7 +90,7 @@ void TForm1::CreateToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setFixedHeight(ToolBarHeight);
-    ToolBar1->setFont(QFont(FontFamily, ToolBarFontPoints));
+    ToolBar1->setFont(QFont(WindowFontFamily, ToolBarFontPoints));
     // Buttons side by side from the left edge, a line along the bottom.
     ToolBar1->setStyleSheet(
         QStringLiteral("QToolBar { spacing: 0px; padding: 0px; margin: 0px; border: none;"
@@ -179,15 +177,22 @@ void TForm1::DXTimerDeactivate() {
 }
 
 void TForm1::DXTimerTimer(int /*lagCount*/) {
-    DrawFrame(*DXDraw, im10, MapCells, DXTimer->FrameRate(), Form2->FileListBox1->CurrentMapPath());
+    if (!DXDraw->CanDraw()) {
+        return;
+    }
+    ComposeFrame(DXDraw->Surface(), im10, MapCells, DXTimer->FrameRate(), Form2->CurrentMapPath());
+    DXDraw->Flip();
 }
 
 void TForm1::DXDrawInitialize() {
+    // The tiles are drawn in the display's own pixel format.
+    im10.PrepareSurfaces(DXDraw->SurfacePixelFormat());
     DXTimer->SetEnabled(true);
 }
 
 void TForm1::DXDrawFinalize() {
     DXTimer->SetEnabled(false);
+    im10.ReleaseSurfaces();
 }
 
 void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
@@ -198,13 +203,13 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
         ToggleFullScreen();
     }
     if (key == KeyPrior) {
-        Form2->FileListBox1->SelectPreviousMap();
+        Form2->SelectPreviousMap();
     }
     if (key == KeyNext) {
-        Form2->FileListBox1->SelectNextMap();
+        Form2->SelectNextMap();
     }
     // Every key re-reads the map, so an edit on disk shows at the next key press.
-    LoadMap(Form2->FileListBox1->CurrentMapPath());
+    LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::DXDrawDblClick() {
@@ -218,13 +223,13 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton2Click() {
-    Form2->FileListBox1->SelectPreviousMap();
-    LoadMap(Form2->FileListBox1->CurrentMapPath());
+    Form2->SelectPreviousMap();
+    LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton6Click() {
-    Form2->FileListBox1->SelectNextMap();
-    LoadMap(Form2->FileListBox1->CurrentMapPath());
+    Form2->SelectNextMap();
+    LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton4Click() {

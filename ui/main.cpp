@@ -8,8 +8,10 @@
 #include <QIcon>
 
 #include "Application.h"
+#include "Directories.h"
 #include "DisplayReachable.h"
 #include "PlatformStartGuard.h"
+#include "StartUp.h"
 #include "UnBrowser.h"
 #include "UnMain.h"
 
@@ -35,9 +37,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
     application->SetTitle(ApplicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
-    // The browser comes first and so becomes the main window.
-    const std::unique_ptr<TForm2> browser(Form2 = new TForm2());
-    const std::unique_ptr<TForm1> viewer(Form1 = new TForm1());
-    const int exitCode = application->Run();
-    return exitCode;
+    CreateWindows(*application, gravlok::CurrentDirectory());
+    const std::unique_ptr<TForm2> browser(Form2);
+    const std::unique_ptr<TForm1> viewer(Form1);
+    // The program starts with the browser alone.
+    browser->show();
+    return application->Run();
 }

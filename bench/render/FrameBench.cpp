@@ -7,30 +7,22 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <memory>
 
 #include "DXDraw.h"
-#include "DXImageList.h"
 #include "Frame.h"
 #include "MapCells.h"
+#include "OffscreenFrame.h"
 #include "Tileset.h"
 
 namespace {
 
 struct Viewer {
     Viewer() {
-        display.SetAutoSize(false);
-        display.SetSurfaceWidth(640);
-        display.SetSurfaceHeight(450);
-        gravlok::LoadTileset(tiles);
-        tiles.Bind(&display);
-        display.Initialize();
         for (std::size_t i = 0; i < gravlok::MapCellCount; ++i) {
             cells.SetIndex(i, static_cast<gravlok::TileIndex>(i * 7 % gravlok::TileCount));
         }
     }
-    gravlok::DXDraw display;
-    gravlok::DXImageList tiles;
+    gravlok::OffscreenFrame frame;
     gravlok::MapCells cells;
 };
 
@@ -42,9 +34,9 @@ Viewer& TheViewer() {
 void BM_ComposeFrame(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
-        gravlok::ComposeMap(viewer.display.Surface(), viewer.tiles, viewer.cells);
-        gravlok::DrawOverlay(viewer.display.Surface(), 5, "/home/ann/maps/level01.qvl");
-        benchmark::DoNotOptimize(viewer.display.Surface().Image().constBits());
+        gravlok::ComposeMap(viewer.frame.Picture, viewer.frame.Tiles, viewer.cells);
+        gravlok::DrawOverlay(viewer.frame.Picture, 5, "/home/ann/maps/level01.qvl");
+        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
     }
 }
 BENCHMARK(BM_ComposeFrame);
@@ -52,17 +44,17 @@ BENCHMARK(BM_ComposeFrame);
 void BM_FillSurface(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
-        viewer.display.Surface().Fill(qRgb(0, 0, 0));
-        benchmark::DoNotOptimize(viewer.display.Surface().Image().constBits());
+        viewer.frame.Picture.Fill(qRgb(0, 0, 0));
+        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
     }
 }
 BENCHMARK(BM_FillSurface);
 
 void BM_ComposeFrameQPainter(benchmark::State& state) {
     Viewer& viewer = TheViewer();
-    QImage target(640, 450, QImage::Format_RGB32);
+    QImage target(gravlok::FrameWidth, gravlok::FrameHeight, QImage::Format_RGB32);
     std::vector<QImage> tiles;
-    for (const gravlok::DXImageItem& item : viewer.tiles.Items) {
+    for (const gravlok::DXImageItem& item : viewer.frame.Tiles.Items) {
         tiles.push_back(item.PreparedSurface().Image().convertToFormat(QImage::Format_RGB32));
     }
     for (auto _ : state) {
@@ -70,7 +62,8 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
         QPainter painter(&target);
         for (int row = 0; row < gravlok::MapHeight; ++row) {
             for (int column = 0; column < gravlok::MapWidth; ++column) {
-                painter.drawImage(column * 10, row * 10, tiles[viewer.cells.At(row, column)]);
+                painter.drawImage(gravlok::CellTopLeft(row, column),
+                                  tiles[viewer.cells.At(row, column)]);
             }
         }
         painter.end();
@@ -94,14 +87,15 @@ void BM_ShowFrameInWindow(benchmark::State& state) {
     layout->addWidget(display, 1);
     gravlok::DXImageList tiles;
     gravlok::LoadTileset(tiles);
-    tiles.Bind(display);
     window.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     window.show();
     QCoreApplication::processEvents();
     display->Initialize();
+    tiles.PrepareSurfaces(display->SurfacePixelFormat());
     const gravlok::MapCells cells;
     for (auto _ : state) {
-        gravlok::DrawFrame(*display, tiles, cells, 5, "/home/ann/maps/level01.qvl");
+        gravlok::ComposeFrame(display->Surface(), tiles, cells, 5, "/home/ann/maps/level01.qvl");
+        display->Flip();
         QCoreApplication::processEvents();
     }
     const auto megabytes = [](const QImage& image) {

@@ -93,8 +93,12 @@ QMargins Desktop::FrameExtents(WindowId window) const {
             match.captured(4).toInt()};
 }
 
-void Desktop::PressKeys(const QString& keys) const {
-    Run(GRAVLOK_E2E_XDOTOOL, QStringList{"key"} + keys.split(' ', Qt::SkipEmptyParts));
+void Desktop::PressKeys(const QString& keys, std::optional<int> apartMs) const {
+    QStringList arguments{"key"};
+    if (apartMs) {
+        arguments += {"--delay", QString::number(*apartMs)};
+    }
+    Run(GRAVLOK_E2E_XDOTOOL, arguments + keys.split(' ', Qt::SkipEmptyParts));
 }
 
 // The server takes the pointer's move and the click in order; no need to wait in between

@@ -33,8 +33,9 @@ class Desktop {
     // How far the window manager's frame reaches beyond the client area on each side.
     QMargins FrameExtents(WindowId window) const;
 
-    // Presses and releases each key of the space-separated list, e.g. "alt+Return Next".
-    void PressKeys(const QString& keys) const;
+    // Presses and releases each key of the space-separated list, e.g. "alt+Return Next", with
+    // xdotool's own pause between them or `apartMs` milliseconds.
+    void PressKeys(const QString& keys, std::optional<int> apartMs = std::nullopt) const;
     void Click(QPoint screenPoint) const;
     void DoubleClick(QPoint screenPoint) const;
     // Asks the window manager to give the window the keyboard focus.

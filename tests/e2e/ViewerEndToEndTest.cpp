@@ -284,6 +284,45 @@ TEST_F(ViewerEndToEnd, AltEnterGoesFullScreenScaledAndCentredAndBack) {
     ExpectPicture(viewer, grid_, "back in the window");
 }
 
+TEST_F(ViewerEndToEnd, ThirtyRoundTripsWithPageDownBetweenEachComeBackWithTheRightPicture) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QRect windowed = Screen().ClientRect(viewer);
+    const QRect whole(QPoint(0, 0), ScreenSize);
+    int position = 0;
+    for (int trip = 1; trip <= 30; ++trip) {
+        const std::string when = "round trip " + std::to_string(trip);
+        Screen().PressKeys("alt+Return");
+        ASSERT_TRUE(Await([&] { return Screen().ClientRect(viewer) == whole; }))
+            << when << ": full screen did not cover the screen";
+        Screen().PressKeys("alt+Return");
+        ASSERT_TRUE(Await([&] { return Screen().ClientRect(viewer) == windowed; }))
+            << when << ": the window did not come back to its place and size";
+        ExpectPicture(viewer, grid_, when);
+        ASSERT_FALSE(HasFailure());
+        Screen().PressKeys("Next");
+        position = (position + 1) % static_cast<int>(maps_.size());
+        grid_ = grid_.OverlaidBy(maps_[static_cast<std::size_t>(position)].map);
+        ExpectPicture(viewer, grid_, when + ", then Page Down");
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
+TEST_F(ViewerEndToEnd, TwoHundredTogglesThirtyMillisecondsApartEndInTheWindow) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QRect windowed = Screen().ClientRect(viewer);
+    QStringList toggles;
+    for (int toggle = 0; toggle < 200; ++toggle) {
+        toggles += QStringLiteral("alt+Return");
+    }
+    Screen().PressKeys(toggles.join(' '), 30);
+    EXPECT_TRUE(Await([&] { return Screen().ClientRect(viewer) == windowed; }))
+        << "after an even count of toggles the window is at " << Screen().ClientRect(viewer).x()
+        << "," << Screen().ClientRect(viewer).y() << " " << Screen().ClientRect(viewer).width()
+        << "x" << Screen().ClientRect(viewer).height();
+    EXPECT_NE(Screen().FrameExtents(viewer), QMargins()) << "the window has no frame";
+    ExpectPicture(viewer, grid_, "after 200 toggles");
+}
+
 TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsActive) {
     const WindowId viewer = OpenFromBrowser(0);
     // xlogo names no process on its window; it is the only one of its name on this display.

@@ -93,11 +93,14 @@ TEST(ApplicationErrorBox, IsAModalErrorBoxWithTheTitleAndAnOkButton) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(ApplicationMainForm, IsTheFirstWindowCreatedAndClosingItEndsTheLoop) {
+TEST(ApplicationMainForm, IsTheWindowNamedAndClosingItEndsTheLoop) {
     Form first;
     Form second;
-    EXPECT_EQ(App().MainForm(), &first);
+    EXPECT_EQ(App().MainForm(), nullptr);
+    App().SetMainForm(&first);
     QTimer::singleShot(0, &second, [&] {
+        EXPECT_FALSE(first.isVisible()) << "the loop showed a window of its own accord";
+        first.show();
         second.show();
         second.close();  // another window only hides
         EXPECT_FALSE(second.isVisible());

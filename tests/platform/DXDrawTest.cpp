@@ -208,8 +208,8 @@ TEST(DXDrawWindowedFormat, FollowsTheDesktopDepthAndDecidesWhetherNearWhiteIsTra
         DXImageItem item;
         item.Bitmap = test::BitmapBytes(test::Plain(2, 2, nearWhite));
         list.Items.push_back(std::move(item));
-        list.Bind(&display);
         display.Initialize();
+        list.PrepareSurfaces(display.SurfacePixelFormat());
         EXPECT_EQ(display.SurfacePixelFormat(), c.format) << c.desktopBits;
         list.Draw(0, display.Surface(), 0, 0, 0);
         EXPECT_EQ(display.Surface().PixelAt(1, 1) == qRgb(0, 0, 0), c.nearWhiteTransparent)

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "DXDraw.h"
 #include "TestBitmaps.h"
 
 namespace gravlok {
@@ -37,27 +36,22 @@ QImage TwoPatterns() {
 
 struct BoundList : testing::Test {
     BoundList() {
-        display.SetAutoSize(false);
-        display.SetSurfaceWidth(30);
-        display.SetSurfaceHeight(20);
         DXImageItem item = ItemOf(TwoPatterns());
         item.PatternWidth = 10;
         list.Items.push_back(std::move(item));
-        list.Bind(&display);
     }
-    DXDraw display;
+    Surface target{30, 20, PixelFormat::Xrgb8888};
     DXImageList list;
 };
 
-TEST_F(BoundList, DrawsNothingUntilTheDisplayIsInitialisedAndAfterItFinalises) {
-    Surface target(30, 20, PixelFormat::Xrgb8888);
+TEST_F(BoundList, DrawsNothingUntilPreparedAndAfterRelease) {
     list.Draw(0, target, 0, 0, 0);
     EXPECT_EQ(target.PixelAt(5, 5), Black);
-    display.Initialize();
+    list.PrepareSurfaces(target.Format());
     ASSERT_TRUE(list.Prepared());
     list.Draw(0, target, 0, 0, 0);
     EXPECT_EQ(target.PixelAt(5, 5), Gold);
-    display.Finalize();
+    list.ReleaseSurfaces();
     EXPECT_FALSE(list.Prepared());
     Surface again(30, 20, PixelFormat::Xrgb8888);
     list.Draw(0, again, 0, 0, 0);
@@ -65,8 +59,7 @@ TEST_F(BoundList, DrawsNothingUntilTheDisplayIsInitialisedAndAfterItFinalises) {
 }
 
 TEST_F(BoundList, DrawsEachPatternKeyedAndNothingOutsideThePatternRange) {
-    display.Initialize();
-    Surface& target = display.Surface();
+    list.PrepareSurfaces(target.Format());
     list.Draw(0, target, 0, 0, 1);
     list.Draw(0, target, 10, 10, 0);
     for (int pattern : {-1, 2, 3}) {
@@ -85,8 +78,7 @@ TEST_F(BoundList, AnOpaqueItemCopiesWhiteAndAnotherTransparentColourIsHonoured) 
     DXImageItem goldKeyed = ItemOf(TwoPatterns());
     goldKeyed.TransparentColor = 0x0000C7FF;  // gold as 0x00BBGGRR
     list.Items.push_back(std::move(goldKeyed));
-    display.Initialize();
-    Surface& target = display.Surface();
+    list.PrepareSurfaces(target.Format());
     list.Draw(0, target, 0, 0, 0);
     EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(White));
     target.Fill(Black);
@@ -96,30 +88,20 @@ TEST_F(BoundList, AnOpaqueItemCopiesWhiteAndAnotherTransparentColourIsHonoured) 
     EXPECT_EQ(QColor(target.PixelAt(15, 5)), QColor(Green));
 }
 
-TEST_F(BoundList, BindingToAnInitialisedDisplayPreparesAtOnce) {
-    display.Initialize();
-    DXImageList late;
-    late.Items.push_back(ItemOf(TwoPatterns()));
-    late.Bind(&display);
-    EXPECT_TRUE(late.Prepared());
-}
-
-TEST(DXImageListBind, AnUnreadableBitmapFailsTheDisplaysInitialisationNamingIt) {
-    DXDraw display;
-    DXImageList list;
+TEST_F(BoundList, AnUnreadableBitmapFailsPreparingNamingItAndLeavesTheListUnprepared) {
     DXImageItem broken;
     broken.Name = "zz";
     broken.Bitmap = {'B', 'M', 1, 2, 3};
     list.Items.push_back(std::move(broken));
-    list.Bind(&display);
     try {
-        display.Initialize();
+        list.PrepareSurfaces(target.Format());
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("\"zz\""), std::string::npos) << error.what();
     }
-    EXPECT_FALSE(display.Initialized());
-    EXPECT_FALSE(display.CanDraw());
+    EXPECT_FALSE(list.Prepared());
+    list.Draw(0, target, 0, 0, 0);
+    EXPECT_EQ(target.PixelAt(5, 5), Black);
 }
 
 PaletteEntry Bgr(int red, int green, int blue) {

@@ -14,6 +14,7 @@
 #include "ErrorBoxRecorder.h"
 #include "FileListBox.h"
 #include "IoError.h"
+#include "MapList.h"
 #include "TempDir.h"
 #include "WidgetTestHelpers.h"
 
@@ -29,16 +30,11 @@ int SelectedRow(const QListWidget& list) {
     return selected.isEmpty() ? -1 : list.row(selected.first());
 }
 
-// Runs the test inside `directory` and goes back afterwards.
-class CurrentDirectory {
-  public:
-    explicit CurrentDirectory(const std::string& directory) : previous_(QDir::currentPath()) {
-        QDir::setCurrent(QString::fromStdString(directory));
-    }
-    ~CurrentDirectory() { QDir::setCurrent(previous_); }
-
-  private:
-    QString previous_;
+// A file list over a map list of its own, as the browser has.
+struct MapFileList {
+    MapList maps;
+    FileListContentsOf<MapList> contents{maps};
+    FileListBox box{contents};
 };
 
 class FileListBoxTest : public testing::Test {
@@ -53,26 +49,21 @@ class FileListBoxTest : public testing::Test {
         list.show();
     }
     TempDir maps;
-    FileListBox list;
+    MapFileList files;
+    MapList& contents = files.maps;
+    FileListBox& list = files.box;
 };
 
 TEST_F(FileListBoxTest, ShowsTheMapsInOrderWithNothingSelected) {
     EXPECT_EQ(ItemTexts(list), (QStringList{"A.qvl", "b.qvl", "C.QVL"}));
     EXPECT_EQ(list.ItemIndex(), -1);
-    EXPECT_EQ(list.CurrentMapPath(), "");
-}
-
-TEST_F(FileListBoxTest, StartsInTheCurrentDirectory) {
-    const CurrentDirectory inside(maps.Path());
-    FileListBox fresh;
-    EXPECT_EQ(fresh.Directory(), QString::fromStdString(maps.Path()));
-    EXPECT_EQ(ItemTexts(fresh), (QStringList{"A.qvl", "b.qvl", "C.QVL"}));
+    EXPECT_EQ(contents.CurrentMapPath(), "");
 }
 
 TEST_F(FileListBoxTest, AClickSelectsArrowsMoveAndAClickBesideKeepsTheSelection) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, 1));
     EXPECT_EQ(list.ItemIndex(), 1);
-    EXPECT_EQ(list.CurrentMapPath(), maps / "b.qvl");
+    EXPECT_EQ(contents.CurrentMapPath(), maps / "b.qvl");
     QTest::keyClick(&list, Qt::Key_Down);
     EXPECT_EQ(list.ItemIndex(), 2);
     QTest::keyClick(&list, Qt::Key_Up);
@@ -82,11 +73,13 @@ TEST_F(FileListBoxTest, AClickSelectsArrowsMoveAndAClickBesideKeepsTheSelection)
     EXPECT_EQ(list.ItemIndex(), 0);
 }
 
-TEST_F(FileListBoxTest, SteppingWrapsAndTheViewFollows) {
-    list.SelectPreviousMap();
+TEST_F(FileListBoxTest, TheViewFollowsTheOwnersSteps) {
+    contents.SelectPreviousMap();
+    list.ShowSelection();
     EXPECT_EQ(list.ItemIndex(), 2);
     EXPECT_EQ(SelectedRow(list), 2);
-    list.SelectNextMap();
+    contents.SelectNextMap();
+    list.ShowSelection();
     EXPECT_EQ(list.ItemIndex(), 0);
     EXPECT_EQ(SelectedRow(list), 0);
     list.SetItemIndex(-1);
@@ -95,7 +88,7 @@ TEST_F(FileListBoxTest, SteppingWrapsAndTheViewFollows) {
 
 TEST_F(FileListBoxTest, ADoubleClickSelectsAndOpensInOneGo) {
     std::string opened;
-    list.OnDblClick = [&] { opened = list.CurrentMapPath(); };
+    list.OnDblClick = [&] { opened = contents.CurrentMapPath(); };
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, 2));
     EXPECT_EQ(opened, maps / "C.QVL");
 }
@@ -158,7 +151,8 @@ class DirectoryListBoxTest : public testing::Test {
     static QString Q(const std::string& path) { return QString::fromStdString(path); }
 
     TempDir root;
-    FileListBox files;
+    MapFileList fileList;
+    FileListBox& files = fileList.box;
     DirectoryListBox directories;
 };
 
@@ -284,16 +278,16 @@ TEST_F(DirectoryListBoxTest, ADirectoryThatHasGoneFallsBackToItsNearestParentAft
     }
 }
 
-TEST(DriveComboBoxTest, ListsTheRootFirstAndStartsAtTheCurrentDrive) {
+TEST(DriveComboBoxTest, ListsTheRootFirst) {
     DriveComboBox drives;
     ASSERT_GT(drives.count(), 0);
     EXPECT_EQ(drives.itemText(0), QStringLiteral("/"));
-    EXPECT_EQ(drives.Drive(), DriveOf(QDir::currentPath()));
 }
 
 TEST(DriveComboBoxTest, OpensTheChosenDrivesRootAndFollowsTheDirectoryList) {
     TempDir somewhere;
-    FileListBox files;
+    MapFileList fileList;
+    FileListBox& files = fileList.box;
     DirectoryListBox directories;
     DriveComboBox drives;
     directories.SetFileList(&files);

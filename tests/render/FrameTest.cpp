@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OffscreenFrame.h"
 #include "TilePictures.h"
 #include "Tileset.h"
 
@@ -9,7 +10,6 @@ namespace gravlok {
 namespace {
 
 constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb Gold = qRgb(255, 199, 0);
 
 // Every tile index in known cells: cell (r, c) holds (r × 64 + c) mod 62.
 MapCells EveryTile() {
@@ -27,25 +27,21 @@ QSize TextBox(const QString& text) {
     return probe.Canvas().TextExtent(text);
 }
 
-// The viewer's display: 640 × 450, the tiles bound to it.
+// The map's picture with the tiles prepared for it.
 struct ViewerDisplay : testing::Test {
-    ViewerDisplay() {
-        display.SetAutoSize(false);
-        display.SetSurfaceWidth(640);
-        display.SetSurfaceHeight(450);
-        LoadTileset(tiles);
-        tiles.Bind(&display);
+    // Composes a frame and returns its pixels.
+    QImage Draw(const MapCells& cells, int frameRate, const std::string& path) {
+        ComposeFrame(frame.Picture, frame.Tiles, cells, frameRate, path);
+        return frame.Picture.Image();
     }
-    DXDraw display;
-    DXImageList tiles;
+
+    OffscreenFrame frame;
 };
 
 TEST_F(ViewerDisplay, EveryCellShowsItsTileAtItsPlace) {
-    display.Initialize();
     const MapCells cells = EveryTile();
-    DrawFrame(display, tiles, cells, 5, "/maps/level1.qvl");
-    const QImage frame = display.PresentedFrame();
-    ASSERT_EQ(frame.size(), QSize(640, 450));
+    const QImage picture = Draw(cells, 5, "/maps/level1.qvl");
+    ASSERT_EQ(picture.size(), QSize(640, 450));
     // Below the two text lines every pixel is the tile's own, black where the tile is black.
     const int firstRowBelowText = 4;
     for (int row = firstRowBelowText; row < MapHeight; ++row) {
@@ -53,7 +49,7 @@ TEST_F(ViewerDisplay, EveryCellShowsItsTileAtItsPlace) {
             const QImage tile = test::TilePicture(cells.At(row, column));
             for (int y = 0; y < 10; ++y) {
                 for (int x = 0; x < 10; ++x) {
-                    ASSERT_EQ(frame.pixel(column * 10 + x, row * 10 + y), tile.pixel(x, y))
+                    ASSERT_EQ(picture.pixel(column * 10 + x, row * 10 + y), tile.pixel(x, y))
                         << "cell " << row << "," << column << " pixel " << x << "," << y;
                 }
             }
@@ -62,16 +58,14 @@ TEST_F(ViewerDisplay, EveryCellShowsItsTileAtItsPlace) {
 }
 
 TEST_F(ViewerDisplay, TheTextIsWhiteInsideItsTwoBoxesAndNowhereElse) {
-    display.Initialize();
-    DrawFrame(display, tiles, EveryTile(), 5, "/home/ann/maps/level1.qvl");
-    const QImage frame = display.PresentedFrame();
+    const QImage picture = Draw(EveryTile(), 5, "/home/ann/maps/level1.qvl");
     const QRect fpsBox(QPoint(0, FpsLineY), TextBox("Fps: 5"));
     const QRect mapBox(QPoint(0, MapLineY), TextBox("Map: level1.qvl"));
     int whiteInFps = 0;
     int whiteInMap = 0;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            if (frame.pixel(x, y) != White) {
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != White) {
                 continue;
             }
             // No tile has pure white, so every white pixel is text.
@@ -85,15 +79,13 @@ TEST_F(ViewerDisplay, TheTextIsWhiteInsideItsTwoBoxesAndNowhereElse) {
 }
 
 TEST_F(ViewerDisplay, TheOverlayShowsTheRateAndTheFileName) {
-    display.Initialize();
     // The same frame drawn with the expected texts written directly must be identical.
     const std::pair<int, std::string> cases[] = {
         {5, "/maps/level1.qvl"}, {4, ""}, {0, "/maps/LEVEL05.QVL"}};
     for (const auto& [rate, path] : cases) {
-        DrawFrame(display, tiles, EveryTile(), rate, path);
-        const QImage drawn = display.PresentedFrame();
-        Surface expected(640, 450, display.SurfacePixelFormat());
-        ComposeMap(expected, tiles, EveryTile());
+        const QImage drawn = Draw(EveryTile(), rate, path);
+        Surface expected(640, 450, frame.Picture.Format());
+        ComposeMap(expected, frame.Tiles, EveryTile());
         SurfaceCanvas& canvas = expected.Canvas();
         canvas.Brush.Style = BrushStyle::bsClear;
         canvas.Font.Color = Qt::white;
@@ -102,8 +94,7 @@ TEST_F(ViewerDisplay, TheOverlayShowsTheRateAndTheFileName) {
         const std::string name = path.empty() ? "" : path.substr(path.rfind('/') + 1);
         canvas.TextOut(0, 16, QString::fromStdString("Map: " + name));
         canvas.Release();
-        EXPECT_EQ(drawn, expected.Image().convertToFormat(QImage::Format_RGB32))
-            << rate << " " << path;
+        EXPECT_EQ(drawn, expected.Image()) << rate << " " << path;
     }
 }
 
@@ -158,31 +149,11 @@ TEST(OverlayInEveryPixelFormat, LeavesEveryPixelButTheTextsAsItWas) {
     }
 }
 
-TEST_F(ViewerDisplay, NothingIsDrawnOrPresentedWhenTheDisplayCannotDraw) {
-    DrawFrame(display, tiles, EveryTile(), 5, "/maps/level1.qvl");
-    EXPECT_TRUE(display.PresentedFrame().isNull()) << "not initialised";
-    bool checked = false;
-    display.OnFinalize = [&] {
-        // While finalising the surface still exists but must not be drawn on.
-        display.Surface().Fill(Gold);
-        DrawFrame(display, tiles, EveryTile(), 5, "/maps/level1.qvl");
-        EXPECT_EQ(display.Surface().PixelAt(100, 100), Gold);
-        EXPECT_TRUE(display.PresentedFrame().isNull());
-        checked = true;
-    };
-    display.Initialize();
-    display.Finalize();
-    EXPECT_TRUE(checked);
-}
-
 TEST_F(ViewerDisplay, TheGridIsReadAgainEveryFrame) {
-    display.Initialize();
     MapCells cells;
-    DrawFrame(display, tiles, cells, 5, "");
-    const QImage before = display.PresentedFrame();
+    const QImage before = Draw(cells, 5, "");
     cells.Set(44, 63, 53);
-    DrawFrame(display, tiles, cells, 5, "");
-    const QImage after = display.PresentedFrame();
+    const QImage after = Draw(cells, 5, "");
     EXPECT_NE(before.pixel(635, 445), after.pixel(635, 445));
     EXPECT_EQ(after.copy(630, 440, 10, 10), test::TilePicture(53));
 }

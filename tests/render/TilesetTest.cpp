@@ -4,7 +4,6 @@
 
 #include <QFile>
 
-#include "DXDraw.h"
 #include "MapGeometry.h"
 #include "TilePictures.h"
 #include "TileResources.h"

@@ -42,7 +42,7 @@ TEST_F(ViewerFixture, BrowserIsDefinedAsItsWindowSays) {
     EXPECT_EQ(Form2->DirectoryListBox1->FileList(), Form2->FileListBox1);
 }
 
-TEST_F(ViewerFixture, StartUpShowsOnlyTheBrowserWithTheWorkingDirectorysMaps) {
+TEST_F(ViewerFixture, StartUpMakesTheBrowserTheMainWindowWithTheWorkingDirectorysMaps) {
     EXPECT_EQ(App().MainForm(), Form2);
     const QString here = QString::fromStdString(maps.Path());
     EXPECT_EQ(Form2->DirectoryListBox1->Directory(), here);
@@ -50,7 +50,8 @@ TEST_F(ViewerFixture, StartUpShowsOnlyTheBrowserWithTheWorkingDirectorysMaps) {
     EXPECT_EQ(ItemTexts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
     EXPECT_EQ(Files().ItemIndex(), -1);
 
-    bool browserShown = false;
+    // The loop shows no window of its own accord; main shows the browser.
+    bool browserShown = true;
     bool viewerShown = true;
     QTimer::singleShot(0, Form2, [&] {
         browserShown = Form2->isVisible();
@@ -58,7 +59,7 @@ TEST_F(ViewerFixture, StartUpShowsOnlyTheBrowserWithTheWorkingDirectorysMaps) {
         Form2->Close();
     });
     EXPECT_EQ(App().Run(), 0);
-    EXPECT_TRUE(browserShown);
+    EXPECT_FALSE(browserShown);
     EXPECT_FALSE(viewerShown);
 }
 
@@ -144,7 +145,7 @@ TEST_F(ViewerFixture, StartInADeletedDirectoryFallsBackToItsParentWithTheBox) {
     std::filesystem::create_directory(maps / "gone");
     QDir::setCurrent(QString::fromStdString(maps / "gone"));
     std::filesystem::remove(maps / "gone");
-    Form2 = new TForm2();
+    Form2 = new TForm2(CurrentDirectory());  // as main() opens it
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); }));
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
     EXPECT_EQ(Form2->DirectoryListBox1->Directory(), here);

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "Application.h"
+#include "Directories.h"
 #include "ErrorBoxRecorder.h"
 #include "MapCells.h"
+#include "StartUp.h"
 #include "TempDir.h"
 #include "TileCodes.h"
 #include "UnBrowser.h"
@@ -45,8 +47,7 @@ class ViewerFixture : public testing::Test {
         maps.Write("c.qvl", FullMap('3'));
         QDir::setCurrent(QString::fromStdString(maps.Path()));
         Application::Instance()->SetActive(true);
-        Form2 = new TForm2();
-        Form1 = new TForm1();
+        CreateWindows(App(), CurrentDirectory());  // as main() opens the working directory
     }
     ~ViewerFixture() override {
         delete Form1;

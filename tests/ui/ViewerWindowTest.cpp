@@ -67,6 +67,19 @@ TEST_F(ViewerFixture, ViewerIsDefinedAsItsWindowSaysAndStartsHidden) {
     EXPECT_TRUE(Form1->DXTimer->Enabled());
 }
 
+TEST_F(ViewerFixture, TheTilesFollowTheDisplayAndATickDrawsOnlyWhenItCan) {
+    Form1->DXTimerTimer(1);
+    EXPECT_TRUE(Form1->DXDraw->PresentedFrame().isNull());
+    EXPECT_FALSE(Form1->im10.Prepared());
+    OpenMap(0);
+    ASSERT_TRUE(Form1->im10.Prepared());
+    EXPECT_EQ(Form1->im10.Items[0].PreparedSurface().Format(), Form1->DXDraw->SurfacePixelFormat());
+    Form1->DXTimerTimer(1);
+    EXPECT_FALSE(Form1->DXDraw->PresentedFrame().isNull());
+    Form1->DXDraw->Finalize();
+    EXPECT_FALSE(Form1->im10.Prepared());
+}
+
 TEST_F(ViewerFixture, CaptionFollowsActivation) {
     App().SetActive(true);
     EXPECT_EQ(Form1->Caption(), Title);
@@ -234,7 +247,7 @@ TEST_F(ViewerFixture, SteppingOntoAMapThatCannotBeReadKeepsTheGridAndNamesTheNew
     std::filesystem::remove(maps / "B.qvl");
     Press(Qt::Key_PageDown);
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
-    EXPECT_EQ(Files().CurrentMapPath(), maps / "B.qvl");
+    EXPECT_EQ(Form2->CurrentMapPath(), maps / "B.qvl");
     EXPECT_EQ(Form1->MapCells, Uniform('1'));
     EXPECT_TRUE(Form1->isVisible());
 }

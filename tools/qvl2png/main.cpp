@@ -2,32 +2,29 @@
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "DXDraw.h"
-#include "DXImageList.h"
 #include "ErrorText.h"
 #include "Frame.h"
 #include "IoError.h"
 #include "MapCells.h"
 #include "MapReader.h"
+#include "OffscreenFrame.h"
 #include "PicturePlan.h"
 #include "ReplaceFile.h"
-#include "Tileset.h"
 
 namespace {
 
-constexpr int PictureWidth = 640;
-constexpr int PictureHeight = 450;
 constexpr int UsageError = 2;
 
 const char* const Description =
@@ -88,8 +85,7 @@ std::string PrepareOutputDirectory(const std::filesystem::path& directory) {
 }
 
 // Draws and writes one map; false, with the error line printed, when it cannot.
-bool Render(gravlok::DXDraw& display, const gravlok::DXImageList& tiles,
-            const gravlok::MapPicture& job, bool overlay) {
+bool Render(gravlok::OffscreenFrame& frame, const gravlok::MapPicture& job, bool overlay) {
     gravlok::MapCells cells;
     try {
         gravlok::LoadMap(job.map, cells);
@@ -97,13 +93,13 @@ bool Render(gravlok::DXDraw& display, const gravlok::DXImageList& tiles,
         PrintError(job.map + ": " + gravlok::ErrorText(std::string(error.what())));
         return false;
     }
-    gravlok::ComposeMap(display.Surface(), tiles, cells);
+    gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
     if (overlay) {
-        gravlok::DrawOverlay(display.Surface(), 0, job.map);
+        gravlok::DrawOverlay(frame.Picture, 0, job.map);
     }
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !display.Surface().Image().save(&buffer, "PNG")) {
+    if (!buffer.open(QIODevice::WriteOnly) || !frame.Picture.Image().save(&buffer, "PNG")) {
         PrintError(job.map + ": Cannot encode its picture.");
         return false;
     }
@@ -127,8 +123,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qvl2png"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description));
@@ -143,7 +139,7 @@ int main(int argc, char** argv) {
         QStringLiteral("Add the viewer's text lines (rate shown as 0)."));
     parser.addOption(outputOption);
     parser.addOption(overlayOption);
-    // QApplication has taken its own options (-platform and the like) out of argv.
+    // QGuiApplication has taken its own options (-platform and the like) out of argv.
     parser.process(ArgumentsByteForByte(argc, argv));
 
     std::vector<std::string> maps;
@@ -174,15 +170,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    gravlok::DXDraw display;
-    display.SetAutoSize(false);
-    display.SetSurfaceWidth(PictureWidth);
-    display.SetSurfaceHeight(PictureHeight);
-    gravlok::DXImageList tiles;
+    std::optional<gravlok::OffscreenFrame> frame;
     try {
-        gravlok::LoadTileset(tiles);
-        tiles.Bind(&display);
-        display.Initialize();
+        frame.emplace();
     } catch (const std::exception& error) {
         PrintError("qvl2png: " + gravlok::ErrorText(std::string(error.what())));
         return 1;
@@ -190,7 +180,7 @@ int main(int argc, char** argv) {
 
     bool allDrawn = true;
     for (const gravlok::MapPicture& job : plan) {
-        allDrawn = Render(display, tiles, job, parser.isSet(overlayOption)) && allDrawn;
+        allDrawn = Render(*frame, job, parser.isSet(overlayOption)) && allDrawn;
     }
     return allDrawn ? 0 : 1;
 }

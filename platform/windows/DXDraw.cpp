@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "DXImageList.h"
 #include "DisplayError.h"
 #include "HandlerCall.h"
 
@@ -33,14 +32,6 @@ DXDraw::DXDraw(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-DXDraw::~DXDraw() {
-    // No events now: the handlers' owner may be half destroyed.
-    const std::vector<DXImageList*> lists = imageLists_;
-    for (DXImageList* list : lists) {
-        list->Bind(nullptr);
-    }
-}
-
 void DXDraw::SetOptions(DXDrawOptions options) {
     if (!options.testFlag(do3D)) {
         options &= ~DXDrawOptions(DXDraw3DOnlyOptions);
@@ -50,16 +41,6 @@ void DXDraw::SetOptions(DXDrawOptions options) {
 
 void DXDraw::SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source) {
     modeSource_ = source ? std::move(source) : std::make_shared<ScreenDisplayModeSource>();
-}
-
-void DXDraw::AttachImageList(DXImageList* list) {
-    if (std::find(imageLists_.begin(), imageLists_.end(), list) == imageLists_.end()) {
-        imageLists_.push_back(list);
-    }
-}
-
-void DXDraw::DetachImageList(DXImageList* list) {
-    std::erase(imageLists_, list);
 }
 
 bool DXDraw::CanDraw() const {
@@ -125,13 +106,7 @@ void DXDraw::Initialize() {
         } else {
             MakeSurface(WindowedSurfaceSize(), WindowedPixelFormat());
         }
-        for (DXImageList* list : imageLists_) {
-            list->PrepareSurfaces(surface_.Format());
-        }
     } catch (...) {
-        for (DXImageList* list : imageLists_) {
-            list->ReleaseSurfaces();
-        }
         surface_ = gravlok::Surface();
         initializing_ = false;
         if (fullScreenActive_) {
@@ -157,9 +132,6 @@ void DXDraw::Finalize() {
     struct Cleanup {
         DXDraw& display;
         ~Cleanup() {
-            for (DXImageList* list : display.imageLists_) {
-                list->ReleaseSurfaces();
-            }
             display.surface_ = gravlok::Surface();
             display.front_ = QImage();
             display.initialized_ = false;

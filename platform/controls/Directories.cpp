@@ -69,9 +69,4 @@ QString NearestOpenableParent(const QString& path) {
     return RootPath;
 }
 
-QString StartingDirectory() {
-    const QString current = CurrentDirectory();
-    return DirectoryError(current) == 0 ? current : NearestOpenableParent(current);
-}
-
 }  // namespace gravlok

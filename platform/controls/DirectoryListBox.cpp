@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include "Application.h"
 #include "Directories.h"
 #include "Drives.h"
 #include "FileListBox.h"
@@ -21,16 +20,6 @@ namespace gravlok {
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ListItemDelegate(DefaultItemHeight, IndentWidth, this));
-    const QString current = CurrentDirectory();
-    directory_ = StartingDirectory();
-    drive_ = DriveOf(directory_);
-    ShowDirectories();
-    // Started in a directory that has been deleted: the user hears why once the windows are up.
-    const int error = DirectoryError(current);
-    Application* application = Application::Instance();
-    if (error != 0 && application != nullptr) {
-        application->ShowExceptionLater(std::make_exception_ptr(IoError(error)));
-    }
 }
 
 void DirectoryListBox::SetDirectory(const QString& directory) {

@@ -9,10 +9,10 @@ class FileListBox;
 
 // The directories of one drive as a list: the path from the drive's root down to the current
 // directory, then the current directory's sub-directories. Double-click or Enter on an item
-// opens it; the linked file list then shows that directory. It starts at the process's current
-// directory. A directory that has gone (deleted, or replaced by something else) is noticed when
-// the list is shown and when the user opens an item: the error box says why and the list falls
-// back to its nearest parent that can be opened.
+// opens it; the linked file list then shows that directory. It shows nothing until a directory
+// is set. A directory that has gone (deleted, or replaced by something else) is noticed when the
+// list is shown and when the user opens an item: the error box says why and the list falls back
+// to its nearest parent that can be opened.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "Application.h"
@@ -17,9 +18,6 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     ApplyWindowFlags();
     ApplySizeLimits();
-    if (Application* application = Application::Instance()) {
-        application->RegisterForm(this);
-    }
 }
 
 void Form::SetClientSize(int width, int height) {
@@ -145,19 +143,19 @@ void Form::ApplyWindowFlags() {
     if (flags == windowFlags()) {
         return;
     }
-    // Changing the flags re-creates the native window hidden; put it back where it was.
-    const bool wasVisible = isVisible();
-    if (wasVisible) {
-        placement_ = Placement::Done;
+    if (QWindow* native = windowHandle()) {
+        // The window system takes the new flags on the window it has. Re-creating the window
+        // would lose its place with the window manager, and any key pressed meanwhile.
+        overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
     }
+    // Not made yet: the flags are the widget's alone; its place and size stay.
     const QPoint framePosition = pos();
     const QSize clientSize = size();
     setWindowFlags(flags);
     move(framePosition);
     resize(clientSize);
-    if (wasVisible) {
-        show();
-    }
 }
 
 void Form::ApplySizeLimits() {

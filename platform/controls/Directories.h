@@ -18,8 +18,4 @@ void RequireDirectory(const QString& path);
 // The nearest directory above `path` that can be opened; "/" when none below it can.
 QString NearestOpenableParent(const QString& path);
 
-// Where the file-system controls start: the current directory, or, when that has been deleted,
-// its nearest parent that can be opened.
-QString StartingDirectory();
-
 }  // namespace gravlok

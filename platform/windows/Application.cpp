@@ -24,16 +24,7 @@ void Application::SetTitle(const QString& title) {
     title_ = title;
 }
 
-void Application::RegisterForm(QWidget* form) {
-    if (mainForm_.isNull()) {
-        mainForm_ = form;
-    }
-}
-
 int Application::Run() {
-    if (!mainForm_.isNull()) {
-        mainForm_->show();
-    }
     return exec();
 }
 

@@ -28,13 +28,12 @@ class Application : public QApplication {
     // The caption of error boxes. Not appended to window captions.
     void SetTitle(const QString& title);
 
-    // The first window registered; closing it ends Run().
+    // The window whose closing ends Run(); none until the program names one.
     QWidget* MainForm() const { return mainForm_; }
-    // Called by every window as it is created; the first becomes the main window (again, once
-    // the main window has been destroyed).
-    void RegisterForm(QWidget* form);
+    void SetMainForm(QWidget* form) { mainForm_ = form; }
 
-    // Shows the main window and processes events until it closes; returns the exit code.
+    // Processes events until the main window closes; returns the exit code. Shows no window:
+    // the program shows the one it starts with.
     int Run();
     // Ends Run() once control returns to the event loop.
     void Terminate();

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "DXDraw.h"
 #include "DibInfo.h"
 
 namespace gravlok {
@@ -26,27 +25,6 @@ constexpr FixedColour StandardColours[] = {
 };
 
 }  // namespace
-
-DXImageList::~DXImageList() {
-    Bind(nullptr);
-}
-
-void DXImageList::Bind(DXDraw* display) {
-    if (display_ == display) {
-        return;
-    }
-    if (display_ != nullptr) {
-        display_->DetachImageList(this);
-        ReleaseSurfaces();
-    }
-    display_ = display;
-    if (display_ != nullptr) {
-        display_->AttachImageList(this);
-        if (display_->Initialized()) {
-            PrepareSurfaces(display_->SurfacePixelFormat());
-        }
-    }
-}
 
 void DXImageList::Draw(int index, Surface& surface, int x, int y, int pattern) const {
     const DXImageItem& item = Items.at(static_cast<std::size_t>(index));

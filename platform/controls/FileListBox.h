@@ -4,24 +4,22 @@
 #include <functional>
 #include <string>
 
+#include "FileListContents.h"
 #include "KeyCodes.h"
-#include "MapList.h"
 
 namespace gravlok {
 
 // A list of the files of one directory that match a mask, with one selected or none. It shows
-// and edits a MapList: a single click or the arrow keys select, a double-click runs OnDblClick.
-// The user moves the selection but cannot clear it; only the program does (a change of
-// directory, SetItemIndex). It starts at the process's current directory.
+// and edits the contents it is given, which outlive it: a single click or the arrow keys select,
+// a double-click runs OnDblClick. The user moves the selection but cannot clear it; only the
+// program does (a change of directory, SetItemIndex). It shows nothing until a directory is set.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
   public:
     static constexpr int DefaultItemHeight = 13;
 
-    explicit FileListBox(QWidget* parent = nullptr);
-
-    const MapList& List() const { return list_; }
+    explicit FileListBox(FileListContents& contents, QWidget* parent = nullptr);
 
     QString Directory() const;
     // Lists the files of `directory` with nothing selected; the directory already shown keeps its
@@ -38,11 +36,8 @@ class FileListBox : public QListWidget {
     // The selected entry's position, -1 for none.
     int ItemIndex() const { return list_.Selection(); }
     void SetItemIndex(int position);
-
-    // The selected file's full path, "" when nothing is selected.
-    std::string CurrentMapPath() const { return list_.CurrentMapPath(); }
-    void SelectPreviousMap();
-    void SelectNextMap();
+    // Shows the selection the contents now have, after their owner changed it.
+    void ShowSelection();
 
     std::function<void()> OnDblClick;
     // Every key that goes down in the list, except the focus keys. A handler that sets the key
@@ -61,9 +56,8 @@ class FileListBox : public QListWidget {
     template <typename Read>
     void Reread(Read read);
     void ShowEntries();
-    void ShowSelection();
 
-    MapList list_;
+    FileListContents& list_;
 };
 
 }  // namespace gravlok

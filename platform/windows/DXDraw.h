@@ -15,8 +15,6 @@
 
 namespace gravlok {
 
-class DXImageList;
-
 enum DXDrawOption : unsigned {
     doFullScreen = 1u << 0,
     doNoWindowChange = 1u << 1,
@@ -66,7 +64,6 @@ class DXDraw : public QWidget {
 
   public:
     explicit DXDraw(QWidget* parent = nullptr);
-    ~DXDraw() override;
 
     DXDrawOptions Options() const { return options_; }
     // Takes the options, less the 3D-only ones when do3D is not among them. Takes effect at the
@@ -89,10 +86,10 @@ class DXDraw : public QWidget {
     void SetSurfaceWidth(int width) { surfaceSize_.setWidth(width); }
     void SetSurfaceHeight(int height) { surfaceSize_.setHeight(height); }
 
-    // Finalises first if initialised, makes the surface (black), prepares the bound image lists,
-    // then runs OnInitialize. With doFullScreen it first picks the display mode; when none fits
-    // it finalises and throws DisplayError "Display mode cannot be changed (WxH Bbit)" with the
-    // requested numbers. A chosen fallback mode replaces the Display settings.
+    // Finalises first if initialised, makes the surface (black), then runs OnInitialize. With
+    // doFullScreen it first picks the display mode; when none fits it finalises and throws
+    // DisplayError "Display mode cannot be changed (WxH Bbit)" with the requested numbers. A chosen
+    // fallback mode replaces the Display settings.
     void Initialize();
     // Runs OnFinalize, drops the surfaces and, after full screen, returns the window to normal.
     // Does nothing when not initialised.
@@ -117,10 +114,6 @@ class DXDraw : public QWidget {
 
     // Where full-screen modes and the desktop depth come from (the widget's screen by default).
     void SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source);
-
-    // Called by DXImageList::Bind.
-    void AttachImageList(DXImageList* list);
-    void DetachImageList(DXImageList* list);
 
     std::function<void()> OnInitialize;
     std::function<void()> OnFinalize;
@@ -157,7 +150,6 @@ class DXDraw : public QWidget {
     ColorTableEntries colorTable_{};
     ColorTableEntries defaultColorTable_{};
     std::shared_ptr<DisplayModeSource> modeSource_;
-    std::vector<DXImageList*> imageLists_;
 };
 
 }  // namespace gravlok

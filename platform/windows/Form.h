@@ -21,9 +21,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(BorderIcons)
 enum class CloseAction { caNone, caHide };
 
 // A top-level window with the settings the program's windows are defined by. Its position is
-// that of the outer frame, its size that of the client area. The first window created becomes
-// the application's main window; closing the main window ends the program, closing any other
-// one hides it.
+// that of the outer frame, its size that of the client area. Closing the application's main
+// window ends the program, closing any other one hides it.
 class Form : public QWidget {
     Q_OBJECT
 

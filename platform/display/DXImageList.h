@@ -7,28 +7,19 @@
 
 namespace gravlok {
 
-class DXDraw;
-
-// A list of pictures drawn onto a display's surface. Bound to a display, it prepares each item's
-// surface in the display's pixel format when the display initialises and drops them when it
-// finalises.
+// A list of pictures drawn onto surfaces. Its items' surfaces are prepared in one pixel format
+// (the display's, when it initialises) and dropped again (when it finalises).
 class DXImageList {
   public:
     DXImageList() = default;
-    ~DXImageList();
     DXImageList(const DXImageList&) = delete;
     DXImageList& operator=(const DXImageList&) = delete;
-
-    // Binds the list to a display (nullptr unbinds). Prepares the items at once when the display
-    // is already initialised.
-    void Bind(DXDraw* display);
-    DXDraw* BoundDisplay() const { return display_; }
 
     std::vector<DXImageItem> Items;
 
     // Draws pattern `pattern` of item `index` with its top-left corner at (x, y) of the surface.
-    // Draws nothing for a pattern below 0 or beyond the item's patterns, or while the display is
-    // not initialised. Throws std::out_of_range for an index that names no item.
+    // Draws nothing for a pattern below 0 or beyond the item's patterns, or while the items are
+    // not prepared. Throws std::out_of_range for an index that names no item.
     void Draw(int index, Surface& surface, int x, int y, int pattern) const;
 
     // The 256-entry colour table: the 16 standard colours in their fixed slots, then the colours
@@ -36,13 +27,13 @@ class DXImageList {
     // slots; zero elsewhere. Throws std::runtime_error for an item whose bitmap is not a bitmap.
     ColorTableEntries BuildColorTable() const;
 
-    // Called by the bound display. Prepare throws what DXImageItem::Prepare throws.
+    // Makes every item's surface in the format; throws what DXImageItem::Prepare throws, leaving
+    // the list unprepared.
     void PrepareSurfaces(PixelFormat format);
     void ReleaseSurfaces();
     bool Prepared() const { return prepared_; }
 
   private:
-    DXDraw* display_ = nullptr;
     bool prepared_ = false;
 };
 

@@ -6,14 +6,14 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-#include "Application.h"
-#include "Directories.h"
 #include "HandlerCall.h"
 #include "ListItemDelegate.h"
 
 namespace gravlok {
 
 namespace {
+
+constexpr int NoEntry = -1;  // no entry selected
 
 // File names are bytes; show them as the system's locale decodes them and hand them back
 // unchanged.
@@ -26,25 +26,15 @@ std::string ToPath(const QString& path) {
 
 }  // namespace
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+FileListBox::FileListBox(FileListContents& contents, QWidget* parent)
+    : QListWidget(parent), list_(contents) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ListItemDelegate(DefaultItemHeight, 0, this));
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> selected = selectedItems();
-        list_.SetSelection(selected.isEmpty() ? MapList::NoSelection : row(selected.first()));
+        list_.SetSelection(selected.isEmpty() ? NoEntry : row(selected.first()));
     });
-    try {
-        // The list stays at the directory also when it cannot be read, as the directory list
-        // shows it.
-        Reread([&] { list_.SetDirectory(ToPath(StartingDirectory())); });
-    } catch (...) {
-        // An unreadable starting directory leaves the list empty; the user hears of it once the
-        // windows are up.
-        if (Application* application = Application::Instance()) {
-            application->ShowExceptionLater(std::current_exception());
-        }
-    }
 }
 
 QString FileListBox::Directory() const {
@@ -65,10 +55,8 @@ void FileListBox::SetDirectory(const QString& directory) {
     if (path == list_.Directory()) {
         return;
     }
-    // Read into a copy, so a directory that cannot be read takes nothing away.
-    MapList next = list_;
-    next.SetDirectory(path);
-    list_ = std::move(next);
+    // A directory that cannot be read takes nothing away: the contents stay as they were.
+    list_.SetDirectory(path);
     ShowEntries();
 }
 
@@ -85,16 +73,6 @@ void FileListBox::SetItemIndex(int position) {
     ShowSelection();
 }
 
-void FileListBox::SelectPreviousMap() {
-    list_.SelectPreviousMap();
-    ShowSelection();
-}
-
-void FileListBox::SelectNextMap() {
-    list_.SelectNextMap();
-    ShowSelection();
-}
-
 void FileListBox::ShowEntries() {
     const QSignalBlocker blocker(this);
     clear();
@@ -107,7 +85,7 @@ void FileListBox::ShowEntries() {
 void FileListBox::ShowSelection() {
     const QSignalBlocker blocker(this);
     const int selection = list_.Selection();
-    if (selection == MapList::NoSelection) {
+    if (selection == NoEntry) {
         clearSelection();
         return;
     }

@@ -7,9 +7,9 @@ namespace gravlok {
 
 class DirectoryListBox;
 
-// A selector of the mounted file systems, each shown by its mount path, the root first. It
-// starts at the drive of the process's current directory; choosing a drive opens its root in
-// the linked directory list, and it follows the drive that list shows.
+// A selector of the mounted file systems, each shown by its mount path, the root first.
+// Choosing a drive opens its root in the linked directory list, and it follows the drive that
+// list shows.
 class DriveComboBox : public QComboBox {
     Q_OBJECT
 

@@ -11,7 +11,6 @@ namespace gravlok {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     addItems(MountedDrives());
-    ShowDrive(DriveOf(StartingDirectory()));
     // Opening the drive from inside the combo box's own signal would run the directory
     // list's work (and its errors) in the middle of the popup's handling.
     connect(this, &QComboBox::activated, this, [this](int index) {
