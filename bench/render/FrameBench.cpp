@@ -1,20 +1,31 @@
-// One frame's composition beside a bare fill of the same surface (its floor) and beside the
-// same 2,880 tiles drawn with QPainter (what our blitter replaces).
+// One frame's composition beside a bare fill of the same surface (its floor) and beside the same
+// frame, 2,880 tiles and the two text lines, drawn with QPainter (what our blitter replaces).
+// The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include "DXDraw.h"
 #include "Frame.h"
 #include "MapCells.h"
+#include "MapFileName.h"
 #include "OffscreenFrame.h"
 #include "Tileset.h"
 
 namespace {
+
+constexpr int FrameRate = 5;
+constexpr const char* MapPath = "/home/ann/maps/level01.qvl";
 
 struct Viewer {
     Viewer() {
@@ -34,12 +45,31 @@ Viewer& TheViewer() {
 void BM_ComposeFrame(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
-        gravlok::ComposeMap(viewer.frame.Picture, viewer.frame.Tiles, viewer.cells);
-        gravlok::DrawOverlay(viewer.frame.Picture, 5, "/home/ann/maps/level01.qvl");
+        gravlok::ComposeFrame(viewer.frame.Picture, viewer.frame.Tiles, viewer.cells, FrameRate,
+                              MapPath);
         benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
     }
 }
 BENCHMARK(BM_ComposeFrame);
+
+// The frame's parts alone.
+void BM_ComposeMap(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    for (auto _ : state) {
+        gravlok::ComposeMap(viewer.frame.Picture, viewer.frame.Tiles, viewer.cells);
+        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
+    }
+}
+BENCHMARK(BM_ComposeMap);
+
+void BM_DrawOverlay(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    for (auto _ : state) {
+        gravlok::DrawOverlay(viewer.frame.Picture, FrameRate, MapPath);
+        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
+    }
+}
+BENCHMARK(BM_DrawOverlay);
 
 void BM_FillSurface(benchmark::State& state) {
     Viewer& viewer = TheViewer();
@@ -50,6 +80,22 @@ void BM_FillSurface(benchmark::State& state) {
 }
 BENCHMARK(BM_FillSurface);
 
+// The same fill as a plain loop of 16-byte stores: the anchor the frame was first measured
+// against, before the fill took the C library's wider stores.
+void BM_FillByLoop(benchmark::State& state) {
+    QImage image(gravlok::FrameWidth, gravlok::FrameHeight, QImage::Format_RGB32);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    const auto count = static_cast<std::size_t>(image.width()) * image.height();
+    for (auto _ : state) {
+        std::fill_n(pixels, count, 0xFF000000u);
+        benchmark::DoNotOptimize(pixels);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillByLoop);
+
+// The same frame as QPainter alone would draw it: black, the tiles, the two lines in the
+// overlay's font (the tiles have no pixel of their key in 32 bits, so they are drawn whole).
 void BM_ComposeFrameQPainter(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     QImage target(gravlok::FrameWidth, gravlok::FrameHeight, QImage::Format_RGB32);
@@ -57,6 +103,11 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
     for (const gravlok::DXImageItem& item : viewer.frame.Tiles.Items) {
         tiles.push_back(item.PreparedSurface().Image().convertToFormat(QImage::Format_RGB32));
     }
+    QFont font;
+    font.setPixelSize(16);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int ascent = QFontMetrics(font).ascent();
+    const QString name = QString::fromStdString(gravlok::MapFileName(MapPath));
     for (auto _ : state) {
         target.fill(Qt::black);
         QPainter painter(&target);
@@ -66,45 +117,116 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
                                   tiles[viewer.cells.At(row, column)]);
             }
         }
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(0, gravlok::FpsLineY + ascent),
+                         QStringLiteral("Fps: ") + QString::number(FrameRate));
+        painter.drawText(QPoint(0, gravlok::MapLineY + ascent), QStringLiteral("Map: ") + name);
         painter.end();
         benchmark::DoNotOptimize(target.constBits());
     }
 }
 BENCHMARK(BM_ComposeFrameQPainter);
 
+// A display widget in a viewer-like window of the given size.
+struct ShownDisplay {
+    ShownDisplay(int width, int height) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new QWidget;
+        bar->setFixedHeight(30);
+        layout->addWidget(bar);
+        display = new gravlok::DXDraw;
+        layout->addWidget(display, 1);
+        gravlok::LoadTileset(tiles);
+        window.resize(width, height);
+        window.show();
+        QCoreApplication::processEvents();
+        display->Initialize();
+        tiles.PrepareSurfaces(display->SurfacePixelFormat());
+    }
+    void ComposeFrame() {
+        gravlok::ComposeFrame(display->Surface(), tiles, cells, FrameRate, MapPath);
+    }
+
+    QWidget window;
+    gravlok::DXDraw* display = nullptr;
+    gravlok::DXImageList tiles;
+    gravlok::MapCells cells;
+};
+
+// A frame composed on the viewer's 640 × 480 display surface and handed to the screen with
+// Flip(), the events left unprocessed: what a tick costs before the widget paints.
+void BM_ComposeFrameAndFlip(benchmark::State& state) {
+    ShownDisplay shown(640, 510);
+    for (auto _ : state) {
+        shown.ComposeFrame();
+        shown.display->Flip();
+    }
+}
+BENCHMARK(BM_ComposeFrameAndFlip);
+
 // A frame drawn and shown in a viewer-like window of the given size, as the frame timer does it,
 // beside the same in the viewer's own 640 × 480 (the first): the display's share of time and
 // memory stays that of the largest screen however large the window is made. The window's own
 // backing store is Qt's and grows with it regardless.
 void BM_ShowFrameInWindow(benchmark::State& state) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QWidget;
-    bar->setFixedHeight(30);
-    layout->addWidget(bar);
-    auto* display = new gravlok::DXDraw;
-    layout->addWidget(display, 1);
-    gravlok::DXImageList tiles;
-    gravlok::LoadTileset(tiles);
-    window.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    window.show();
-    QCoreApplication::processEvents();
-    display->Initialize();
-    tiles.PrepareSurfaces(display->SurfacePixelFormat());
-    const gravlok::MapCells cells;
+    ShownDisplay shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        gravlok::ComposeFrame(display->Surface(), tiles, cells, 5, "/home/ann/maps/level01.qvl");
-        display->Flip();
+        shown.ComposeFrame();
+        shown.display->Flip();
         QCoreApplication::processEvents();
     }
     const auto megabytes = [](const QImage& image) {
         return static_cast<double>(image.sizeInBytes()) / (1 << 20);
     };
     state.counters["display_MB"] =
-        megabytes(display->Surface().Image()) + megabytes(display->PresentedFrame());
+        megabytes(shown.display->Surface().Image()) + megabytes(shown.display->PresentedFrame());
 }
-BENCHMARK(BM_ShowFrameInWindow)->Args({640, 480})->Args({7680, 4320});
+BENCHMARK(BM_ShowFrameInWindow)->Args({640, 510})->Args({7680, 4320});
+
+// Each figure with the anchor it is read against.
+const std::pair<const char*, const char*> Ratios[] = {
+    {"BM_ComposeFrame", "BM_FillSurface"},
+    {"BM_ComposeFrame", "BM_FillByLoop"},
+    {"BM_FillSurface", "BM_FillByLoop"},
+    {"BM_ComposeMap", "BM_FillSurface"},
+    {"BM_DrawOverlay", "BM_FillSurface"},
+    {"BM_ComposeFrameQPainter", "BM_ComposeFrame"},
+    {"BM_ComposeFrameAndFlip", "BM_ComposeFrame"},
+    {"BM_ShowFrameInWindow/640/510", "BM_ComposeFrame"},
+};
+
+// The usual table, then each figure as a multiple of its anchor from the same run, in processor
+// time, which other programs on a busy machine disturb less than the wall clock. With
+// repetitions, the medians are compared.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0) {
+                seconds_[run.run_name.str()] =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [figure, anchor] : Ratios) {
+            const auto f = seconds_.find(figure);
+            const auto a = seconds_.find(anchor);
+            if (f != seconds_.end() && a != seconds_.end() && a->second > 0) {
+                std::printf("%-28s / %-16s = %8.2f\n", figure, anchor, f->second / a->second);
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+};
 
 }  // namespace
 
@@ -114,7 +236,11 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

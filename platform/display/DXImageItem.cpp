@@ -14,12 +14,18 @@ void DXImageItem::Prepare(PixelFormat format) {
     if (Transparent) {
         surface_.SetColorKey(RgbOf(TransparentColor));
     }
+    overBlack_ = Surface();
+    if (surface_.ContainsKeyPixel()) {
+        overBlack_ = Surface(surface_.Width(), surface_.Height(), format);
+        overBlack_.Draw(surface_, 0, 0);
+    }
     patternCount_ = CountPatterns();
     wholePicture_ = patternCount_ == 1 && PatternRect(0) == surface_.Rect();
 }
 
 void DXImageItem::Release() {
     surface_ = Surface();
+    overBlack_ = Surface();
     patternCount_ = 0;
 }
 

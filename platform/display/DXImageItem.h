@@ -28,6 +28,9 @@ class DXImageItem {
     void Release();
     bool Prepared() const { return !surface_.IsNull(); }
     const Surface& PreparedSurface() const { return surface_; }
+    // The prepared picture as it shows drawn over black: its key pixels black, no key pixel
+    // left, so it can be copied as it is where black would be drawn over.
+    const Surface& SurfaceOverBlack() const { return overBlack_.IsNull() ? surface_ : overBlack_; }
 
     // Patterns are cut from the prepared picture left to right, then top to bottom; 0 while not
     // prepared.
@@ -41,6 +44,7 @@ class DXImageItem {
     int CountPatterns() const;
 
     Surface surface_;
+    Surface overBlack_;  // made only when the picture has key pixels
     int patternCount_ = 0;
     bool wholePicture_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "PixelFormat.h"
 #include "SurfaceCanvas.h"
@@ -34,6 +35,8 @@ class Surface {
 
     // Sets every pixel to the colour.
     void Fill(QRgb colour);
+    // Sets the pixels of the area (clipped to the surface) to the colour.
+    void Fill(const QRect& area, QRgb colour);
 
     // From now on drawing this surface onto another skips the pixels equal to the colour as
     // this surface stores it.
@@ -50,6 +53,15 @@ class Surface {
     // The same for the part `sourceRect` of the source (clipped to the source).
     void Draw(const Surface& source, const QRect& sourceRect, int x, int y);
 
+    // Draws a grid of equally sized pictures from the top-left corner: cell i, in column
+    // i % columns of row i / columns, shows pictures[cells[i]]. Clipped at the right and bottom
+    // edges; the same pixels as Draw for each cell at its place. When every picture is in this
+    // surface's format without a key pixel, the usual case, the grid is copied in one pass down
+    // this surface's rows. Throws std::invalid_argument for columns < 1 or a picture (none may
+    // be null) of another size than the first, std::out_of_range for a cell naming no picture.
+    void DrawGrid(std::span<const Surface* const> pictures, std::span<const std::uint8_t> cells,
+                  int columns);
+
     // The text canvas of this surface; call Release() on it to finish the text.
     SurfaceCanvas& Canvas();
 
@@ -64,6 +76,10 @@ class Surface {
     void Changed() { keyScan_.reset(); }
     void ReleaseCanvas();
     bool ScanForKey() const;
+    // Whether DrawGrid may copy the picture's rows as they are.
+    bool CopiesPlainlyOnto(const Surface& target) const {
+        return format_ == target.format_ && !ContainsKeyPixel();
+    }
 
     QImage image_;
     // The image's size and pixel size kept at hand: drawing asks for them for every tile.

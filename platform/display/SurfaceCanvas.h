@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace gravlok {
 
@@ -15,8 +17,8 @@ enum class BrushStyle {
 };
 
 // Text on a surface. Settings are plain members and last until changed; drawing starts on the
-// first TextOut and becomes part of the surface's pixels at Release() (at once on a surface that
-// does not store 32 bits a pixel).
+// first TextOut and becomes part of the surface's pixels at Release() (at once for text on a
+// clear brush, and on a surface that does not store 32 bits a pixel).
 class SurfaceCanvas {
   public:
     struct CanvasBrush {
@@ -47,6 +49,28 @@ class SurfaceCanvas {
     CanvasFont Font;
 
   private:
+    // A line written on a clear brush, kept as the runs of pixels it sets to the text's colour,
+    // so that writing it again stores them without laying the text out anew. Without a colour
+    // of full opacity, or should a pixel be blended, the line is written afresh each time.
+    struct WrittenLine {
+        struct Run {
+            int Y;  // from the line's top-left corner
+            int X;
+            int Length;
+        };
+        QString Text;
+        QString FontName;
+        int FontSize = 0;
+        QRgb FontColor = 0;
+        QImage::Format Format = QImage::Format_Invalid;
+        bool Plain = false;
+        std::uint8_t Stored[4] = {};  // the colour's pixel as the surface stores it
+        std::vector<Run> Runs;
+    };
+    const WrittenLine& LineFor(const QString& text);
+    WrittenLine WriteAside(const QString& text) const;
+    void StoreLine(const WrittenLine& line, QPoint at);
+
     QFont CurrentFont() const;
     // Every pixel TextOut may change for the text at `at`.
     QRect TextArea(QPoint at, const QString& text) const;
@@ -54,6 +78,7 @@ class SurfaceCanvas {
 
     QImage& image_;
     std::optional<QPainter> painter_;
+    std::vector<WrittenLine> lines_;  // the latest first
 };
 
 }  // namespace gravlok

@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace gravlok {
 namespace {
@@ -44,6 +48,69 @@ TEST_P(SurfaceFormats, FillSetsEveryPixel) {
         for (int x = 0; x < 7; ++x) {
             ASSERT_EQ(surface.PixelAt(x, y), Stored(GetParam(), Earth)) << x << "," << y;
         }
+    }
+}
+
+TEST_P(SurfaceFormats, FillOfAnAreaSetsItsPixelsClippedToTheSurface) {
+    const QRect areas[] = {{2, 1, 3, 2}, {0, 0, 7, 2}, {-3, 3, 5, 9}, {6, -1, 4, 4}, {9, 9, 2, 2}};
+    for (const QRect& area : areas) {
+        Surface surface(7, 5, GetParam());
+        surface.Fill(area, Earth);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 7; ++x) {
+                ASSERT_EQ(surface.PixelAt(x, y),
+                          area.contains(x, y) ? Stored(GetParam(), Earth) : Black)
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
+// A 3 × 2 picture of one colour with the white key at its top-left corner, keyed or not.
+Surface Cell(QRgb colour, PixelFormat format, bool keyed) {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(colour);
+    image.setPixel(0, 0, White);
+    Surface surface = Surface::FromImage(image, format);
+    if (keyed) {
+        surface.SetColorKey(White);
+    }
+    return surface;
+}
+
+TEST_P(SurfaceFormats, AGridShowsWhatDrawingEachCellAtItsPlaceShows) {
+    const Surface gold = Cell(Gold, GetParam(), false);
+    const Surface earth = Cell(Earth, GetParam(), false);
+    const Surface keyed = Cell(Earth, GetParam(), true);
+    const PixelFormat other =
+        GetParam() == PixelFormat::Xrgb8888 ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888;
+    const Surface otherFormat = Cell(Gold, other, true);
+    struct Case {
+        const char* name;
+        std::vector<const Surface*> pictures;
+        std::vector<std::uint8_t> cells;
+        int columns;
+        QSize target;
+    };
+    const Case cases[] = {
+        {"whole cells", {&gold, &earth}, {0, 1, 1, 0}, 2, {6, 4}},
+        {"cut at the right and bottom", {&gold, &earth}, {1, 0, 0, 1, 1, 1, 0, 0, 0}, 3, {8, 5}},
+        {"a short last row, more than fit", {&earth, &gold}, {0, 1, 1, 0, 1}, 4, {10, 6}},
+        {"a keyed picture", {&gold, &keyed}, {1, 0, 0, 1, 1, 1}, 3, {8, 5}},
+        {"a picture in another format", {&otherFormat, &earth}, {0, 1, 1, 0}, 2, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        Surface expected(c.target.width(), c.target.height(), GetParam());
+        expected.Fill(NearWhite);
+        Surface grid(c.target.width(), c.target.height(), GetParam());
+        grid.Fill(NearWhite);
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            const int column = static_cast<int>(i) % c.columns;
+            const int row = static_cast<int>(i) / c.columns;
+            expected.Draw(*c.pictures[c.cells[i]], column * 3, row * 2);
+        }
+        grid.DrawGrid(c.pictures, c.cells, c.columns);
+        EXPECT_EQ(grid.Image(), expected.Image()) << c.name;
     }
 }
 
@@ -110,6 +177,18 @@ TEST_P(SurfaceFormats, DrawsAPartOfTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, SurfaceFormats, testing::ValuesIn(AllFormats));
+
+TEST(SurfaceGrid, RefusesPicturesOfTwoSizesNoColumnsAndACellNamingNoPicture) {
+    const Surface small(3, 2, PixelFormat::Xrgb8888);
+    const Surface large(4, 2, PixelFormat::Xrgb8888);
+    Surface target(8, 8, PixelFormat::Xrgb8888);
+    const std::vector<const Surface*> twoSizes{&small, &large};
+    const std::vector<const Surface*> one{&small};
+    const std::vector<std::uint8_t> cells{0, 0, 0};
+    EXPECT_THROW(target.DrawGrid(twoSizes, cells, 2), std::invalid_argument);
+    EXPECT_THROW(target.DrawGrid(one, cells, 0), std::invalid_argument);
+    EXPECT_THROW(target.DrawGrid(one, std::vector<std::uint8_t>{0, 1}, 2), std::out_of_range);
+}
 
 TEST(SurfaceColorKey, NearWhiteIsTheKeyOnlyWhereTheFormatCannotTellItFromWhite) {
     QImage picture(2, 1, QImage::Format_RGB32);
@@ -209,6 +288,68 @@ TEST(SurfaceCanvasText, SolidBrushFillsOneLineOfTheTypefaceAtSixteenPixelsFor12P
     EXPECT_EQ(surface.PixelAt(box.width() - 1, line - 1), Gold);
     EXPECT_EQ(surface.PixelAt(0, line), Black);
     EXPECT_EQ(surface.PixelAt(box.width(), 0), Black);
+}
+
+// Stripes of gold, earth and near-white under the text, so a pixel it left or wrote wrongly
+// shows.
+QImage Stripes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    const QRgb colours[] = {Gold, Earth, NearWhite};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, colours[(x / 3 + y) % 3]);
+        }
+    }
+    return image;
+}
+
+TEST(SurfaceCanvasText, ClearBrushTextIsWhatQPainterWritesAlsoWhenTheLineComesAgain) {
+    // One canvas writes the lines in turn, so a line kept from before that were shown for
+    // another text, size, colour or place would show.
+    struct Line {
+        QString text;
+        QPoint at;
+        int points;
+        QRgb colour;
+    };
+    const Line lines[] = {
+        {"Fps: 5", {0, 0}, 12, White},
+        {"Map: level01.qvl", {0, 16}, 12, White},
+        {"Fps: 5", {0, 0}, 12, White},
+        {"Fps: 4", {0, 0}, 12, White},
+        {"Map: level01.qvl", {-9, 30}, 12, White},
+        {"Map: level01.qvl", {60, 34}, 12, White},
+        {"Fps: 5", {0, 0}, 9, White},
+        {"Fps: 5", {2, 3}, 12, Gold},
+        {"", {0, 0}, 12, White},
+        {"Fps: 5", {0, 0}, 12, White},
+    };
+    for (PixelFormat format : AllFormats) {
+        const Surface background = Surface::FromImage(Stripes(120, 44), format);
+        Surface surface(120, 44, format);
+        SurfaceCanvas& canvas = surface.Canvas();
+        canvas.Brush.Style = BrushStyle::bsClear;
+        for (const Line& line : lines) {
+            surface.Draw(background, 0, 0);
+            canvas.Font.Size = line.points;
+            canvas.Font.Color = QColor(line.colour);
+            canvas.TextOut(line.at.x(), line.at.y(), line.text);
+            canvas.Release();
+
+            QImage expected = background.Image().convertToFormat(QImage::Format_RGB32);
+            QFont font;
+            font.setPixelSize(line.points * 96 / 72);
+            font.setStyleStrategy(QFont::NoAntialias);
+            QPainter painter(&expected);
+            painter.setFont(font);
+            painter.setPen(QColor(Stored(format, line.colour)));
+            painter.drawText(line.at + QPoint(0, QFontMetrics(font).ascent()), line.text);
+            painter.end();
+            EXPECT_EQ(surface.Image().convertToFormat(QImage::Format_RGB32), expected)
+                << BitCountOf(format) << " bits: \"" << line.text.toStdString() << "\" at "
+                << line.at.x() << "," << line.at.y() << ", " << line.points << " points";
+        }
+    }
 }
 
 }  // namespace

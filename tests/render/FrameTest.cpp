@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OffscreenFrame.h"
+#include "TestBitmaps.h"
 #include "TilePictures.h"
 #include "Tileset.h"
 
@@ -147,6 +148,64 @@ TEST(OverlayInEveryPixelFormat, LeavesEveryPixelButTheTextsAsItWas) {
             }
         }
     }
+}
+
+// The built-in tiles with pixels of their key (white) put into a few, one of them all key, so
+// that every format has key pixels to leave out.
+void PutKeyPixels(DXImageList& tiles) {
+    const std::pair<int, std::vector<QPoint>> changes[] = {
+        {0, {{0, 0}, {9, 9}, {4, 5}}},
+        {7, {{9, 0}, {0, 9}}},
+        {61, {{5, 0}, {5, 1}, {5, 2}}},
+    };
+    for (const auto& [index, points] : changes) {
+        QImage picture = test::TilePicture(index);
+        for (const QPoint& point : points) {
+            picture.setPixel(point, White);
+        }
+        tiles.Items[static_cast<std::size_t>(index)].Bitmap = test::BitmapBytes(picture);
+    }
+    tiles.Items[33].Bitmap = test::BitmapBytes(test::Plain(10, 10, White));
+}
+
+// However the tiles are prepared and however large the surface, the map's picture is what
+// filling the surface black and drawing each cell's tile at its place gives.
+TEST(ComposeMapInEveryPixelFormat, IsBlackWithEachTileDrawnAtItsPlaceLeavingItsKeyPixels) {
+    DXImageList tiles;
+    LoadTileset(tiles);
+    PutKeyPixels(tiles);
+    const MapCells cells = EveryTile();
+    const QSize sizes[] = {{640, 450}, {657, 481}, {633, 444}};
+    for (PixelFormat format : AllFormats) {
+        for (PixelFormat preparedIn : {format, PixelFormat::Xrgb8888}) {
+            tiles.PrepareSurfaces(preparedIn);
+            ASSERT_TRUE(tiles.Items[7].PreparedSurface().ContainsKeyPixel());
+            for (const QSize& size : sizes) {
+                Surface expected(size.width(), size.height(), format);
+                for (int row = 0; row < MapHeight; ++row) {
+                    for (int column = 0; column < MapWidth; ++column) {
+                        const QPoint at = CellTopLeft(row, column);
+                        tiles.Draw(cells.At(row, column), expected, at.x(), at.y(), 0);
+                    }
+                }
+                Surface composed(size.width(), size.height(), format);
+                composed.Fill(qRgb(255, 199, 0));
+                ComposeMap(composed, tiles, cells);
+                EXPECT_EQ(composed.Image(), expected.Image())
+                    << BitCountOf(format) << " bits, tiles in " << BitCountOf(preparedIn) << ", "
+                    << size.width() << " x " << size.height();
+            }
+        }
+    }
+}
+
+TEST(ComposeMapInEveryPixelFormat, NamesATileTheListLacks) {
+    DXImageList tiles;
+    LoadTileset(tiles);
+    tiles.Items.resize(40);
+    tiles.PrepareSurfaces(PixelFormat::Xrgb8888);
+    Surface surface(640, 450, PixelFormat::Xrgb8888);
+    EXPECT_THROW(ComposeMap(surface, tiles, EveryTile()), std::out_of_range);
 }
 
 TEST_F(ViewerDisplay, TheGridIsReadAgainEveryFrame) {
