@@ -7,15 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "MapList.h"
 #include "MapReader.h"
+#include "RatioReporter.h"
 #include "TileCodes.h"
 
 namespace {
@@ -200,44 +199,13 @@ void BM_ReadDirBare(benchmark::State& state) {
 BENCHMARK(BM_ReadDirBare)->Unit(benchmark::kMillisecond);
 
 // Each figure with the anchor it is read against.
-const std::pair<const char*, const char*> Ratios[] = {
+const gravlok::BenchRatio Ratios[] = {
     {"BM_LoadMap", "BM_ReadFileBare"},
     {"BM_LoadMapEndlessLastRow", "BM_LoadMap"},
     {"BM_LoadMapSparse", "BM_LoadMap"},
     {"BM_LoadMapLongLine", "BM_LoadMap"},
     {"BM_LoadMapLongLine", "BM_ReadLongLineBare"},
     {"BM_ListMaps", "BM_ReadDirBare"},
-};
-
-// The usual table, then each figure as a multiple of its anchor from the same run, in processor
-// time, which other programs on a busy machine disturb less than the wall clock. With
-// repetitions, the medians are compared.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0) {
-                seconds_[run.run_name.str()] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [figure, anchor] : Ratios) {
-            const auto f = seconds_.find(figure);
-            const auto a = seconds_.find(anchor);
-            if (f != seconds_.end() && a != seconds_.end() && a->second > 0) {
-                std::printf("%-26s / %-20s = %10.2f\n", figure, anchor, f->second / a->second);
-            }
-        }
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
 };
 
 }  // namespace
@@ -247,7 +215,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    gravlok::RatioReporter reporter(Ratios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

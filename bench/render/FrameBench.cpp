@@ -11,8 +11,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <string>
 
 #include "DXDraw.h"
@@ -20,6 +18,7 @@
 #include "MapCells.h"
 #include "MapFileName.h"
 #include "OffscreenFrame.h"
+#include "RatioReporter.h"
 #include "Tileset.h"
 
 namespace {
@@ -186,7 +185,7 @@ void BM_ShowFrameInWindow(benchmark::State& state) {
 BENCHMARK(BM_ShowFrameInWindow)->Args({640, 510})->Args({7680, 4320});
 
 // Each figure with the anchor it is read against.
-const std::pair<const char*, const char*> Ratios[] = {
+const gravlok::BenchRatio Ratios[] = {
     {"BM_ComposeFrame", "BM_FillSurface"},
     {"BM_ComposeFrame", "BM_FillByLoop"},
     {"BM_FillSurface", "BM_FillByLoop"},
@@ -195,37 +194,6 @@ const std::pair<const char*, const char*> Ratios[] = {
     {"BM_ComposeFrameQPainter", "BM_ComposeFrame"},
     {"BM_ComposeFrameAndFlip", "BM_ComposeFrame"},
     {"BM_ShowFrameInWindow/640/510", "BM_ComposeFrame"},
-};
-
-// The usual table, then each figure as a multiple of its anchor from the same run, in processor
-// time, which other programs on a busy machine disturb less than the wall clock. With
-// repetitions, the medians are compared.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && run.iterations > 0) {
-                seconds_[run.run_name.str()] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [figure, anchor] : Ratios) {
-            const auto f = seconds_.find(figure);
-            const auto a = seconds_.find(anchor);
-            if (f != seconds_.end() && a != seconds_.end() && a->second > 0) {
-                std::printf("%-28s / %-16s = %8.2f\n", figure, anchor, f->second / a->second);
-            }
-        }
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
 };
 
 }  // namespace
@@ -239,7 +207,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    gravlok::RatioReporter reporter(Ratios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
