@@ -48,4 +48,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds_;
 };
 
+// Runs the benchmarks the command line selects and prints the table and the ratios. Returns the
+// program's exit status: 1 for an argument the library does not know.
+inline int RunBenchmarksWithRatios(int argc, char** argv, std::span<const BenchRatio> ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter(ratios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace gravlok

@@ -211,12 +211,5 @@ const gravlok::BenchRatio Ratios[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    gravlok::RatioReporter reporter(Ratios);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return gravlok::RunBenchmarksWithRatios(argc, argv, Ratios);
 }
