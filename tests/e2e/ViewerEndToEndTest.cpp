@@ -37,8 +37,9 @@ const QString MissingFileMessage = "File not found.";
 // viewer that went on drawing while paused would be seen changing the overlay's rate.
 constexpr std::chrono::seconds PauseObservation{2};
 // How long the viewer is held still before it pauses. Its first frame after the stall counts at
-// most 5 frames (the 4 since the measurement before and itself) over the whole stall: at most 2.
-constexpr std::chrono::seconds Stall{2};
+// most 9 frames over the whole stall: up to 4 carried over the pause when xlogo took the focus
+// (the count goes on over a pause), the 4 since the measurement before, and itself. At most 2.
+constexpr std::chrono::seconds Stall{4};
 constexpr int MaxRateAfterStall = 2;
 // What a running timer shows at one tick every 200 ms: 5, or 4 when the machine is slow.
 constexpr std::array RunningRates{4, 5};
