@@ -196,10 +196,11 @@ fi
 start "$scratch/viewer.log" env -C "$scratch/maps" XDG_SESSION_TYPE=wayland "$program"
 viewerPid=$started
 
+# Whether the program has ended: gone, or a zombie waiting for the exit code to be taken.
 ended() {
-    local state
-    state=$(ps -o stat= -p "$viewerPid") || return 0
-    [[ $state == Z* ]]
+    local stat
+    stat=$(cat "/proc/$viewerPid/stat" 2>/dev/null) || return 0
+    [[ ${stat##*) } == Z* ]]
 }
 
 # expectWindow TITLE CLIENT_SIZE: checks the window's kind and, for a Wayland client, its client
