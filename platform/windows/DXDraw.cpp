@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "DisplayError.h"
-#include "HandlerCall.h"
 
 namespace gravlok {
 namespace {
@@ -119,9 +118,7 @@ void DXDraw::Initialize() {
     initializing_ = false;
     front_ = QImage();
     update();
-    if (OnInitialize) {
-        OnInitialize();
-    }
+    emit OnInitialize();
 }
 
 void DXDraw::Finalize() {
@@ -143,9 +140,7 @@ void DXDraw::Finalize() {
             display.update();
         }
     } cleanup{*this};
-    if (OnFinalize) {
-        OnFinalize();
-    }
+    emit OnFinalize();
 }
 
 void DXDraw::Flip() {
@@ -182,7 +177,7 @@ void DXDraw::showEvent(QShowEvent* event) {
     if (autoInitialize_ && !autoInitializeDone_) {
         autoInitializeDone_ = true;
         // Queued, so that an error reaches the event loop's error box once the window is up.
-        QTimer::singleShot(0, this, [this] { CallHandler([this] { Initialize(); }); });
+        QTimer::singleShot(0, this, [this] { Initialize(); });
     }
 }
 
@@ -211,8 +206,8 @@ void DXDraw::paintEvent(QPaintEvent* event) {
 void DXDraw::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     // Only the left button double-clicks, as in the file list.
-    if (event->button() == Qt::LeftButton && OnDblClick) {
-        CallHandler(OnDblClick);
+    if (event->button() == Qt::LeftButton) {
+        emit OnDblClick();
     }
 }
 

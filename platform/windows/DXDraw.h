@@ -3,7 +3,6 @@
 #include <QFlags>
 #include <QImage>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,9 +55,6 @@ struct DXDrawDisplay {
 // (the screen's real resolution is never changed) and the surface, the size the display area
 // would have in that mode, is shown at the largest whole scale that fits, centred on black.
 // Pixels are never smoothed, also on high-density screens.
-//
-// Events are plain function members: OnInitialize runs at the end of Initialize(), OnFinalize
-// at the start of Finalize(), OnDblClick on a left-button double-click on the widget.
 class DXDraw : public QWidget {
     Q_OBJECT
 
@@ -115,9 +111,13 @@ class DXDraw : public QWidget {
     // Where full-screen modes and the desktop depth come from (the widget's screen by default).
     void SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source);
 
-    std::function<void()> OnInitialize;
-    std::function<void()> OnFinalize;
-    std::function<void()> OnDblClick;
+  signals:
+    // At the end of Initialize(), once the display can draw.
+    void OnInitialize();
+    // At the start of Finalize(), while the surfaces are still there.
+    void OnFinalize();
+    // A left-button double-click on the widget.
+    void OnDblClick();
 
   protected:
     void showEvent(QShowEvent* event) override;

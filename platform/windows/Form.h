@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 #include "KeyCodes.h"
 
@@ -60,13 +59,14 @@ class Form : public QWidget {
     // Closes the window as the close box does: the close handler runs first.
     void Close() { close(); }
 
+    void setVisible(bool visible) override;
+
+  signals:
     // Every key that goes down while the window is active, except the focus keys (Tab and
     // Shift+Tab). A handler that sets the key to KeyNone marks it as handled.
-    std::function<void(KeyCode& key, ShiftState shift)> OnKeyDown;
-    // Runs when the window is about to close; it may change what closing does.
-    std::function<void(CloseAction& action)> OnClose;
-
-    void setVisible(bool visible) override;
+    void OnKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    // The window is about to close; a handler may change what closing does.
+    void OnClose(gravlok::CloseAction& action);
 
   protected:
     void moveEvent(QMoveEvent* event) override;

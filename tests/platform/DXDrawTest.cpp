@@ -40,8 +40,8 @@ struct ViewerLayout : testing::Test {
         layout->addWidget(bar);
         layout->addWidget(display);
         display->Display() = {640, 480, 24, true, true, false};
-        display->OnInitialize = [this] { events += "I"; };
-        display->OnFinalize = [this] { events += "F"; };
+        QObject::connect(display, &DXDraw::OnInitialize, [this] { events += "I"; });
+        QObject::connect(display, &DXDraw::OnFinalize, [this] { events += "F"; });
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -93,14 +93,10 @@ TEST_F(ViewerLayout, TheWindowedSurfaceStopsAtTheLargestScreenAndIsShownFromTheT
 TEST_F(ViewerLayout, InitialiseFinalisesFirstAndEventsSeeTheRightState) {
     bool couldDrawInInitialize = false;
     bool couldDrawInFinalize = true;
-    display->OnInitialize = [&] {
-        couldDrawInInitialize = display->CanDraw();
-        events += "I";
-    };
-    display->OnFinalize = [&] {
-        couldDrawInFinalize = display->CanDraw();
-        events += "F";
-    };
+    QObject::connect(display, &DXDraw::OnInitialize,
+                     [&] { couldDrawInInitialize = display->CanDraw(); });
+    QObject::connect(display, &DXDraw::OnFinalize,
+                     [&] { couldDrawInFinalize = display->CanDraw(); });
     display->Initialize();
     display->Initialize();
     display->Finalize();
@@ -265,7 +261,7 @@ TEST(DXDrawAutoInitialize, InitialisesOnceAfterTheWindowIsFirstShown) {
     display->resize(64, 48);
     display->SetAutoInitialize(true);
     int initialisations = 0;
-    display->OnInitialize = [&] { ++initialisations; };
+    QObject::connect(display, &DXDraw::OnInitialize, [&] { ++initialisations; });
     QCoreApplication::processEvents();
     EXPECT_EQ(initialisations, 0);
     window.show();
@@ -303,9 +299,10 @@ TEST(DXDrawEvents, OnlyALeftButtonDoubleClickRunsOnDblClick) {
     display.show();
     const std::pair<Qt::MouseButton, int> buttons[] = {
         {Qt::LeftButton, 1}, {Qt::RightButton, 0}, {Qt::MiddleButton, 0}};
+    int clicks = 0;
+    QObject::connect(&display, &DXDraw::OnDblClick, [&] { ++clicks; });
     for (auto [button, expected] : buttons) {
-        int clicks = 0;
-        display.OnDblClick = [&] { ++clicks; };
+        clicks = 0;
         QTest::mouseDClick(&display, button);
         EXPECT_EQ(clicks, expected) << button;
     }
