@@ -114,6 +114,7 @@ void TForm1::CreateToolBar() {
 
 void TForm1::CreateDisplay() {
     DXDraw = new gravlok::DXDraw(this);
+    SetDisplay(DXDraw);
     DXDraw->setMinimumHeight(0);
     DXDraw->resize(ViewerClientWidth, DisplayHeight);
     DXDraw->SetAutoInitialize(true);

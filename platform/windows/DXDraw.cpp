@@ -100,7 +100,7 @@ void DXDraw::Initialize() {
             display_.BitCount = mode.BitCount;
             const QSize surfaceSize = FullScreenSurfaceSize(mode);
             fullScreenActive_ = true;
-            window()->showFullScreen();
+            emit FullScreenChanged(true);
             MakeSurface(surfaceSize, *PixelFormatOfBitCount(mode.BitCount));
         } else {
             MakeSurface(WindowedSurfaceSize(), WindowedPixelFormat());
@@ -110,7 +110,7 @@ void DXDraw::Initialize() {
         initializing_ = false;
         if (fullScreenActive_) {
             fullScreenActive_ = false;
-            window()->showNormal();
+            emit FullScreenChanged(false);
         }
         throw;
     }
@@ -135,7 +135,7 @@ void DXDraw::Finalize() {
             display.finalizing_ = false;
             if (display.fullScreenActive_) {
                 display.fullScreenActive_ = false;
-                display.window()->showNormal();
+                emit display.FullScreenChanged(false);
             }
             display.update();
         }

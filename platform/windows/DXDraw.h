@@ -51,9 +51,10 @@ struct DXDrawDisplay {
 // The display component: a widget with a back surface to compose frames on and Flip() to show
 // them. In a window the surface follows the widget (AutoSize) from its top-left corner, no
 // larger than the largest screen, or has the size set and is shown centred; with
-// doFullScreen, Initialize() emulates a display mode: the top-level window goes full screen
-// (the screen's real resolution is never changed) and the surface, the size the display area
-// would have in that mode, is shown at the largest whole scale that fits, centred on black.
+// doFullScreen, Initialize() emulates a display mode: it takes the screen for its window (the
+// window itself goes full screen, see DXForm; the screen's real resolution is never changed)
+// and the surface, the size the display area would have in that mode, is shown at the largest
+// whole scale that fits, centred on black.
 // Pixels are never smoothed, also on high-density screens.
 class DXDraw : public QWidget {
     Q_OBJECT
@@ -87,8 +88,8 @@ class DXDraw : public QWidget {
     // DisplayError "Display mode cannot be changed (WxH Bbit)" with the requested numbers. A chosen
     // fallback mode replaces the Display settings.
     void Initialize();
-    // Runs OnFinalize, drops the surfaces and, after full screen, returns the window to normal.
-    // Does nothing when not initialised.
+    // Runs OnFinalize, drops the surfaces and, after full screen, gives the screen back. Does
+    // nothing when not initialised.
     void Finalize();
     bool Initialized() const { return initialized_; }
     // False while not initialised, while initialising or finalising, or without a surface.
@@ -118,6 +119,9 @@ class DXDraw : public QWidget {
     void OnFinalize();
     // A left-button double-click on the widget.
     void OnDblClick();
+    // The display took the screen for its window (true, before its surface is made) or gave it
+    // back (false, once its surfaces are gone).
+    void FullScreenChanged(bool fullScreen);
 
   protected:
     void showEvent(QShowEvent* event) override;

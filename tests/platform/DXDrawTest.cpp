@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "DXForm.h"
 #include "DXImageList.h"
 #include "DisplayError.h"
 #include "ErrorBoxRecorder.h"
@@ -29,9 +30,11 @@ class FakeScreen : public DisplayModeSource {
     int desktopBits_;
 };
 
-// The viewer's layout: a 30-pixel bar above a display area, 640 × 480 in all.
+// The viewer's layout: a 30-pixel bar above a display area, 640 × 480 in all, in a window that
+// goes full screen with the display.
 struct ViewerLayout : testing::Test {
     ViewerLayout() {
+        window.SetDisplay(display);
         window.resize(640, 480);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +52,7 @@ struct ViewerLayout : testing::Test {
         display->SetDisplayModeSource(std::make_shared<FakeScreen>(std::move(modes), desktopBits));
     }
 
-    QWidget window;
+    DXForm window;
     QWidget* bar = new QWidget;
     DXDraw* display = new DXDraw;
     std::string events;
@@ -75,6 +78,8 @@ TEST_F(ViewerLayout, TheWindowedSurfaceStopsAtTheLargestScreenAndIsShownFromTheT
         largest = largest.expandedTo(screen->size());
     }
     display->Initialize();
+    // A window stops at the desktop's size; the display must be larger than any screen here.
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window.resize(largest.width() * 3, largest.height() * 3);
     QCoreApplication::processEvents();
     ASSERT_GT(display->width(), largest.width());
@@ -214,12 +219,17 @@ TEST(DXDrawWindowedFormat, FollowsTheDesktopDepthAndDecidesWhetherNearWhiteIsTra
 }
 
 TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
-    DXDraw display;
+    DXForm window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    DXDraw& display = *new DXDraw;
+    layout->addWidget(&display);
+    window.SetDisplay(&display);
     display.SetDisplayModeSource(
         std::make_shared<FakeScreen>(std::vector<DisplayMode>{{300, 200, 32}}, 24));
     display.Display() = {300, 200, 32, true, true, true};
     display.SetOptions(doFullScreen);
-    display.show();
+    window.show();
     display.Initialize();
     const QSize screen = display.screen()->size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return display.size() == screen; }));
