@@ -131,8 +131,8 @@ void TForm1::CreateDisplay() {
     display.FixedBitCount = true;
     display.FixedRatio = true;
     display.FixedSize = false;
-    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter | doRetainedMode |
-                       doHardware | doSelectDriver);
+    // Defined with doRetainedMode, doHardware and doSelectDriver too, which need 3D and drop out.
+    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnInitialize, this, &TForm1::DXDrawInitialize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnFinalize, this, &TForm1::DXDrawFinalize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnDblClick, this, &TForm1::DXDrawDblClick);

@@ -31,13 +31,6 @@ DXDraw::DXDraw(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DXDraw::SetOptions(DXDrawOptions options) {
-    if (!options.testFlag(do3D)) {
-        options &= ~DXDrawOptions(DXDraw3DOnlyOptions);
-    }
-    options_ = options;
-}
-
 void DXDraw::SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source) {
     modeSource_ = source ? std::move(source) : std::make_shared<ScreenDisplayModeSource>();
 }

@@ -14,29 +14,17 @@
 
 namespace gravlok {
 
+// doFullScreen switches between window and full screen; the others are kept as the viewer
+// defines them, with nothing to do on Linux (no reboot keys to guard, Qt paints when it paints,
+// the picture's place follows AutoSize).
 enum DXDrawOption : unsigned {
     doFullScreen = 1u << 0,
-    doNoWindowChange = 1u << 1,
-    doAllowReboot = 1u << 2,
-    doWaitVBlank = 1u << 3,
-    doAllowPalette256 = 1u << 4,
-    doSystemMemory = 1u << 5,
-    doStretch = 1u << 6,
-    doCenter = 1u << 7,
-    doFlip = 1u << 8,
-    do3D = 1u << 9,
-    doDirectX7Mode = 1u << 10,
-    doRetainedMode = 1u << 11,
-    doHardware = 1u << 12,
-    doSelectDriver = 1u << 13,
-    doZBuffer = 1u << 14,
+    doAllowReboot = 1u << 1,
+    doWaitVBlank = 1u << 2,
+    doCenter = 1u << 3,
 };
 Q_DECLARE_FLAGS(DXDrawOptions, DXDrawOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DXDrawOptions)
-
-// The options that mean something only with do3D; SetOptions drops them without it.
-inline constexpr unsigned DXDraw3DOnlyOptions =
-    doDirectX7Mode | doRetainedMode | doHardware | doSelectDriver | doZBuffer;
 
 // The full-screen display mode asked for, and what may change when the screen lacks it.
 struct DXDrawDisplay {
@@ -63,9 +51,8 @@ class DXDraw : public QWidget {
     explicit DXDraw(QWidget* parent = nullptr);
 
     DXDrawOptions Options() const { return options_; }
-    // Takes the options, less the 3D-only ones when do3D is not among them. Takes effect at the
-    // next Initialize().
-    void SetOptions(DXDrawOptions options);
+    // Takes effect at the next Initialize().
+    void SetOptions(DXDrawOptions options) { options_ = options; }
 
     DXDrawDisplay& Display() { return display_; }
     const DXDrawDisplay& Display() const { return display_; }
@@ -78,8 +65,6 @@ class DXDraw : public QWidget {
     // SurfaceWidth × SurfaceHeight.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value) { autoSize_ = value; }
-    int SurfaceWidth() const { return surfaceSize_.width(); }
-    int SurfaceHeight() const { return surfaceSize_.height(); }
     void SetSurfaceWidth(int width) { surfaceSize_.setWidth(width); }
     void SetSurfaceHeight(int height) { surfaceSize_.setHeight(height); }
 
@@ -105,7 +90,7 @@ class DXDraw : public QWidget {
     // The whole-number scale the picture is shown at (1 in a window).
     int PresentationScale() const;
 
-    // Used in 256-colour modes; kept for the definitions that fill them.
+    // Filled as the viewer is created; no mode here has a palette, so nothing reads them.
     ColorTableEntries& ColorTable() { return colorTable_; }
     ColorTableEntries& DefaultColorTable() { return defaultColorTable_; }
 

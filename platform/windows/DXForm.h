@@ -31,7 +31,6 @@ class DXForm : public Form {
     // manager takes the window out of full screen in its own time and sizes it as it does: for
     // PlacementSettleMs the saved placement is put back after each change it makes.
     void RestoreWindowPlacement();
-    bool HasSavedPlacement() const { return placement_.has_value(); }
 
     static constexpr int PlacementSettleMs = 2000;
 

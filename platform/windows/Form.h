@@ -31,14 +31,8 @@ class Form : public QWidget {
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
-    void SetClientWidth(int width) { SetClientSize(width, height()); }
-    void SetClientHeight(int height) { SetClientSize(width(), height); }
     void SetClientSize(int width, int height);
 
-    int Left() const { return pos().x(); }
-    int Top() const { return pos().y(); }
     // Places the frame's top-left corner. A place that would leave the window off its screen is
     // mended when the window is shown, as PositionOnScreen says.
     void SetPosition(int left, int top);

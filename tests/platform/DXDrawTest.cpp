@@ -256,15 +256,6 @@ TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
     }
 }
 
-TEST(DXDrawOptions, TheThreeDOnlyOptionsAreDroppedWithoutDo3D) {
-    DXDraw display;
-    display.SetOptions(doAllowReboot | doWaitVBlank | doCenter | doRetainedMode | doHardware |
-                       doSelectDriver);
-    EXPECT_EQ(display.Options(), doAllowReboot | doWaitVBlank | doCenter);
-    display.SetOptions(do3D | doHardware);
-    EXPECT_EQ(display.Options(), do3D | doHardware);
-}
-
 TEST(DXDrawAutoInitialize, InitialisesOnceAfterTheWindowIsFirstShown) {
     QWidget window;
     auto* display = new DXDraw(&window);
