@@ -1,6 +1,5 @@
 #include "TileResources.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace gravlok {
@@ -9,13 +8,20 @@ std::string TileFileName(int index) {
     if (index < 0 || index >= static_cast<int>(TileLabels.size())) {
         throw std::out_of_range("no tile " + std::to_string(index));
     }
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d-", index);
-    return digits + std::string(TileLabels[static_cast<std::size_t>(index)]) + ".bmp";
+    std::string name = std::to_string(index);
+    if (name.size() < 2) {
+        name.insert(name.begin(), '0');
+    }
+    name += '-';
+    name += TileLabels[static_cast<std::size_t>(index)];
+    name += ".bmp";
+    return name;
 }
 
 std::string TileResourcePath(int index) {
-    return ":/tiles/" + TileFileName(index);
+    std::string path = ":/tiles/";
+    path += TileFileName(index);
+    return path;
 }
 
 }  // namespace gravlok
