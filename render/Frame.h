@@ -6,11 +6,12 @@
 #include "DXImageList.h"
 #include "MapCells.h"
 #include "Surface.h"
+#include "TileBitmapLayout.h"
 
 namespace gravlok {
 
-// The pixel size of a map cell, and so of the whole map's picture.
-inline constexpr int TilePixels = 10;
+// The pixel size of a map cell, a tile's side, and so of the whole map's picture.
+inline constexpr int TilePixels = TileSide;
 inline constexpr int FrameWidth = MapWidth * TilePixels;    // 640
 inline constexpr int FrameHeight = MapHeight * TilePixels;  // 450
 

@@ -6,17 +6,11 @@
 #include "DibInfo.h"
 #include "Frame.h"
 #include "MapGeometry.h"
+#include "TileBitmapLayout.h"
 #include "TileResources.h"
 
 namespace gravlok {
 namespace {
-
-constexpr int TileSide = TilePixels;
-constexpr int TileBitCount = 24;
-constexpr std::uint32_t TileRowBytes = 32;  // 30 bytes of pixels, padded to four bytes
-constexpr std::uint32_t TileImageSize = TileRowBytes * TileSide;
-constexpr std::uint32_t TilePixelOffset = DibFileHeaderSize + DibInfoHeaderSize;
-constexpr std::uint32_t TileFileSize = TilePixelOffset + TileImageSize;
 
 void Require(bool condition, const std::string& name, const std::string& what) {
     if (!condition) {
@@ -44,21 +38,25 @@ void CheckTileBitmap(std::span<const std::uint8_t> bytes, const std::string& nam
     }
     Require(info.HeaderSize == DibInfoHeaderSize, name,
             "the header is not a 40-byte BITMAPINFOHEADER");
+    const std::string side = std::to_string(TileSide);
     Require(info.Width == TileSide && info.Height == TileSide, name,
-            "it is not 10 x 10 pixels, bottom row first");
+            "it is not " + side + " x " + side + " pixels, bottom row first");
     Require(info.Planes == 1, name, "it has not one plane");
-    Require(info.BitCount == TileBitCount, name, "it has not 24 bits per pixel");
+    Require(info.BitCount == TileBitCount, name,
+            "it has not " + std::to_string(TileBitCount) + " bits per pixel");
     Require(info.Compression == 0, name, "it is compressed");
-    Require(info.ImageSize == TileImageSize, name, "its image size is not 320");
+    Require(info.ImageSize == TileImageSize, name,
+            "its image size is not " + std::to_string(TileImageSize));
     Require(info.ColorsUsed == 0 && info.PixelOffset == TilePixelOffset, name,
             "it has a colour table");
-    Require(bytes.size() == TileFileSize, name, "it is not 374 bytes long");
+    Require(bytes.size() == TileFileSize, name,
+            "it is not " + std::to_string(TileFileSize) + " bytes long");
 }
 
 void LoadTileset(DXImageList& list) {
     std::vector<DXImageItem> items;
     for (int index = 0; index < TileCount; ++index) {
-        const std::string path(TileResourcePath(index));
+        const std::string path = TileResourcePath(index);
         DXImageItem item;
         item.Name = std::string(TileLabels[static_cast<std::size_t>(index)]);
         item.Bitmap = ReadResource(path);

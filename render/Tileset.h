@@ -13,9 +13,8 @@ namespace gravlok {
 // std::runtime_error naming the resource when one is missing or not in the tile layout.
 void LoadTileset(DXImageList& list);
 
-// Throws std::runtime_error naming `name` unless the bytes are a tile bitmap exactly: a 14-byte
-// file header and a 40-byte BITMAPINFOHEADER, 10 × 10, one plane, 24 bits, no compression,
-// image size 320, no colour table, then ten rows of 32 bytes, the bottom row first.
+// Throws std::runtime_error naming `name` unless the bytes are a tile bitmap exactly, in the
+// layout TileBitmapLayout.h gives, one plane and no compression.
 void CheckTileBitmap(std::span<const std::uint8_t> bytes, const std::string& name);
 
 }  // namespace gravlok

@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "Application.h"
+#include "ConnectHandler.h"
 #include "Directories.h"
 #include "UnMain.h"
 #include "WindowColors.h"
@@ -60,10 +61,10 @@ TForm2::TForm2(const QString& startDirectory)
 
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
-    FileListBox1->OnDblClick = [this] { FileListBox1DblClick(); };
-    FileListBox1->OnKeyDown = [this](gravlok::KeyCode& key, gravlok::ShiftState shift) {
-        FileListBox1KeyDown(key, shift);
-    };
+    gravlok::ConnectHandler(FileListBox1, &gravlok::FileListBox::OnDblClick, this,
+                            &TForm2::FileListBox1DblClick);
+    gravlok::ConnectHandler(FileListBox1, &gravlok::FileListBox::OnKeyDown, this,
+                            &TForm2::FileListBox1KeyDown);
     OpenStartDirectory(startDirectory);
 }
 

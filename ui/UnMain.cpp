@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "Application.h"
+#include "ConnectHandler.h"
 #include "Frame.h"
-#include "HandlerCall.h"
 #include "MapReader.h"
 #include "Tileset.h"
 #include "UnBrowser.h"
@@ -74,8 +74,8 @@ TForm1::TForm1() {
     LoadTileset(im10);
     CreateTimer();
 
-    OnKeyDown = [this](KeyCode& key, ShiftState shift) { FormKeyDown(key, shift); };
-    OnClose = [this](CloseAction& action) { FormClose(action); };
+    ConnectHandler(this, &TForm1::OnKeyDown, this, &TForm1::FormKeyDown);
+    ConnectHandler(this, &TForm1::OnClose, this, &TForm1::FormClose);
     FormCreate();
 }
 
@@ -106,18 +106,15 @@ void TForm1::CreateToolBar() {
     ToolButton4->setMaximumWidth(QWIDGETSIZE_MAX);
     ToolButton4->setFixedWidth(ToolButton4->sizeHint().width());
 
-    const auto onClick = [this](QToolButton* button, void (TForm1::*handler)()) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { gravlok::CallHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(ToolButton1, &TForm1::ToolButton1Click);
-    onClick(ToolButton2, &TForm1::ToolButton2Click);
-    onClick(ToolButton6, &TForm1::ToolButton6Click);
-    onClick(ToolButton4, &TForm1::ToolButton4Click);
+    ConnectHandler(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
+    ConnectHandler(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
+    ConnectHandler(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
+    ConnectHandler(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
 }
 
 void TForm1::CreateDisplay() {
     DXDraw = new gravlok::DXDraw(this);
+    SetDisplay(DXDraw);
     DXDraw->setMinimumHeight(0);
     DXDraw->resize(ViewerClientWidth, DisplayHeight);
     DXDraw->SetAutoInitialize(true);
@@ -134,20 +131,20 @@ void TForm1::CreateDisplay() {
     display.FixedBitCount = true;
     display.FixedRatio = true;
     display.FixedSize = false;
-    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter | doRetainedMode |
-                       doHardware | doSelectDriver);
-    DXDraw->OnInitialize = [this] { DXDrawInitialize(); };
-    DXDraw->OnFinalize = [this] { DXDrawFinalize(); };
-    DXDraw->OnDblClick = [this] { DXDrawDblClick(); };
+    // Defined with doRetainedMode, doHardware and doSelectDriver too, which need 3D and drop out.
+    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);
+    ConnectHandler(DXDraw, &gravlok::DXDraw::OnInitialize, this, &TForm1::DXDrawInitialize);
+    ConnectHandler(DXDraw, &gravlok::DXDraw::OnFinalize, this, &TForm1::DXDrawFinalize);
+    ConnectHandler(DXDraw, &gravlok::DXDraw::OnDblClick, this, &TForm1::DXDrawDblClick);
 }
 
 void TForm1::CreateTimer() {
     DXTimer = new gravlok::DXTimer(this);
     DXTimer->SetInterval(FrameIntervalMs);
     DXTimer->SetActiveOnly(true);
-    DXTimer->OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
-    DXTimer->OnActivate = [this] { DXTimerActivate(); };
-    DXTimer->OnDeactivate = [this] { DXTimerDeactivate(); };
+    ConnectHandler(DXTimer, &gravlok::DXTimer::OnTimer, this, &TForm1::DXTimerTimer);
+    ConnectHandler(DXTimer, &gravlok::DXTimer::OnActivate, this, &TForm1::DXTimerActivate);
+    ConnectHandler(DXTimer, &gravlok::DXTimer::OnDeactivate, this, &TForm1::DXTimerDeactivate);
     if (Application* application = Application::Instance()) {
         connect(application, &Application::Activated, this,
                 [this] { DXTimer->SetApplicationActive(true); });

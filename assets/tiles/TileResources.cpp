@@ -1,15 +1,27 @@
 #include "TileResources.h"
 
 #include <stdexcept>
-#include <string>
 
 namespace gravlok {
 
-std::string_view TileResourcePath(int index) {
-    if (index < 0 || index >= static_cast<int>(TileResourcePaths.size())) {
+std::string TileFileName(int index) {
+    if (index < 0 || index >= static_cast<int>(TileLabels.size())) {
         throw std::out_of_range("no tile " + std::to_string(index));
     }
-    return TileResourcePaths[static_cast<std::size_t>(index)];
+    std::string name = std::to_string(index);
+    if (name.size() < 2) {
+        name.insert(name.begin(), '0');
+    }
+    name += '-';
+    name += TileLabels[static_cast<std::size_t>(index)];
+    name += ".bmp";
+    return name;
+}
+
+std::string TileResourcePath(int index) {
+    std::string path = ":/tiles/";
+    path += TileFileName(index);
+    return path;
 }
 
 }  // namespace gravlok

@@ -8,10 +8,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "ConnectHandler.h"
 #include "Directories.h"
 #include "Drives.h"
 #include "FileListBox.h"
-#include "HandlerCall.h"
 #include "IoError.h"
 #include "ListItemDelegate.h"
 
@@ -98,11 +98,9 @@ void DirectoryListBox::Open(const QListWidgetItem* item) {
         this,
         [this, path = item->data(PathRole).toString()] {
             // When the shown directory has gone the items were its; the user chooses again.
-            CallHandler([&] {
-                if (!FallBackIfGone()) {
-                    SetDirectory(path);
-                }
-            });
+            if (!FallBackIfGone()) {
+                SetDirectory(path);
+            }
         },
         Qt::QueuedConnection);
 }
@@ -112,7 +110,7 @@ void DirectoryListBox::showEvent(QShowEvent* event) {
     // The directory may have gone while the list was hidden. No box may open while the window
     // is being shown, so the check waits for the event loop.
     QMetaObject::invokeMethod(
-        this, [this] { CallHandler([this] { FallBackIfGone(); }); }, Qt::QueuedConnection);
+        this, [this] { FallBackIfGone(); }, Qt::QueuedConnection);
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event) {

@@ -5,7 +5,6 @@
 #include "Directories.h"
 #include "DirectoryListBox.h"
 #include "Drives.h"
-#include "HandlerCall.h"
 
 namespace gravlok {
 
@@ -15,8 +14,7 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     // list's work (and its errors) in the middle of the popup's handling.
     connect(this, &QComboBox::activated, this, [this](int index) {
         QMetaObject::invokeMethod(
-            this, [this, drive = itemText(index)] { CallHandler([&] { SetDrive(drive); }); },
-            Qt::QueuedConnection);
+            this, [this, drive = itemText(index)] { SetDrive(drive); }, Qt::QueuedConnection);
     });
 }
 

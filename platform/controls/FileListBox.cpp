@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-#include "HandlerCall.h"
 #include "ListItemDelegate.h"
 
 namespace gravlok {
@@ -105,8 +104,8 @@ QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIn
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {
     KeyCode key = TranslateKey(*event);
-    if (OnKeyDown && key != KeyNone && !IsFocusKey(*event)) {
-        CallHandler([&] { OnKeyDown(key, TranslateShift(*event)); });
+    if (key != KeyNone && !IsFocusKey(*event)) {
+        emit OnKeyDown(key, TranslateShift(*event));
         if (key == KeyNone) {
             event->accept();
             return;
@@ -126,8 +125,8 @@ void FileListBox::mousePressEvent(QMouseEvent* event) {
 
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && OnDblClick) {
-        CallHandler(OnDblClick);
+    if (event->button() == Qt::LeftButton) {
+        emit OnDblClick();
     }
 }
 

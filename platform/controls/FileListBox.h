@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QListWidget>
-#include <functional>
 #include <string>
 
 #include "FileListContents.h"
@@ -11,7 +10,7 @@ namespace gravlok {
 
 // A list of the files of one directory that match a mask, with one selected or none. It shows
 // and edits the contents it is given, which outlive it: a single click or the arrow keys select,
-// a double-click runs OnDblClick. The user moves the selection but cannot clear it; only the
+// a double-click signals OnDblClick. The user moves the selection but cannot clear it; only the
 // program does (a change of directory, SetItemIndex). It shows nothing until a directory is set.
 class FileListBox : public QListWidget {
     Q_OBJECT
@@ -39,10 +38,13 @@ class FileListBox : public QListWidget {
     // Shows the selection the contents now have, after their owner changed it.
     void ShowSelection();
 
-    std::function<void()> OnDblClick;
-    // Every key that goes down in the list, except the focus keys. A handler that sets the key
-    // to KeyNone marks it as handled; any other key goes on to move the selection as usual.
-    std::function<void(KeyCode& key, ShiftState shift)> OnKeyDown;
+  signals:
+    // A left-button double-click on an entry, once it is selected.
+    void OnDblClick();
+    // Every key with a code that goes down in the list, except the focus keys. A handler that
+    // sets the key to KeyNone marks it as handled; any other key goes on to move the selection
+    // as usual.
+    void OnKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
 
   protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

@@ -42,7 +42,6 @@ class Surface {
     // this surface stores it.
     void SetColorKey(QRgb colour);
     void ClearColorKey();
-    bool HasColorKey() const { return colorKey_.has_value(); }
     // Whether any pixel equals the colour key (false without a key).
     bool ContainsKeyPixel() const;
 

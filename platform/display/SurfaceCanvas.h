@@ -43,7 +43,6 @@ class SurfaceCanvas {
     // Ends drawing; the text is in the surface's pixels from now on. Does nothing when nothing
     // was drawn.
     void Release();
-    bool Drawing() const { return painter_.has_value(); }
 
     CanvasBrush Brush;
     CanvasFont Font;

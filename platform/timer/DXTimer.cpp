@@ -4,8 +4,6 @@
 #include <chrono>
 #include <limits>
 
-#include "HandlerCall.h"
-
 namespace gravlok {
 namespace {
 
@@ -24,21 +22,9 @@ DXTimer::DXTimer(QObject* parent, FrameTimerRule::Clock clock)
     wakeUp_.setSingleShot(true);
     wakeUp_.setTimerType(Qt::PreciseTimer);
     connect(&wakeUp_, &QTimer::timeout, this, &DXTimer::Wake);
-    rule_.OnTimer = [this](int lagCount) {
-        if (OnTimer) {
-            CallHandler([&] { OnTimer(lagCount); });
-        }
-    };
-    rule_.OnActivate = [this] {
-        if (OnActivate) {
-            CallHandler(OnActivate);
-        }
-    };
-    rule_.OnDeactivate = [this] {
-        if (OnDeactivate) {
-            CallHandler(OnDeactivate);
-        }
-    };
+    rule_.OnTimer = [this](int lagCount) { emit OnTimer(lagCount); };
+    rule_.OnActivate = [this] { emit OnActivate(); };
+    rule_.OnDeactivate = [this] { emit OnDeactivate(); };
     rule_.SetEnabled(true);
     Schedule();
 }

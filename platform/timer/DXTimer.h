@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "FrameTimerRule.h"
@@ -38,9 +37,10 @@ class DXTimer : public QObject {
     // tick can come.
     std::optional<std::int64_t> WakeUpDue() const;
 
-    std::function<void(int lagCount)> OnTimer;
-    std::function<void()> OnActivate;
-    std::function<void()> OnDeactivate;
+  signals:
+    void OnTimer(int lagCount);
+    void OnActivate();
+    void OnDeactivate();
 
   private:
     void Wake();

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "ConnectHandler.h"
 #include "ErrorText.h"
-#include "HandlerCall.h"
 
 namespace gravlok {
 

@@ -10,8 +10,8 @@
 namespace gravlok {
 
 // The program's application object: its title, its main window, whether it is the active
-// application, and the one place where every exception that reaches the event loop is shown in
-// the standard error box, after which the program carries on.
+// application, and the standard error box in which an exception is shown, after which the
+// program carries on.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -56,6 +56,10 @@ class Application : public QApplication {
     // The text an error box shows for an exception.
     static QString MessageOf(std::exception_ptr error);
 
+    // For the calls the event loop makes itself, a queued call or a timer's: what they throw
+    // comes here, through the loop's core alone, and goes to the error box. Handlers run from a
+    // window's events are connected with ConnectHandler, which shows their errors before they
+    // reach the toolkit's widget code.
     bool notify(QObject* receiver, QEvent* event) override;
 
   signals:

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "DisplayError.h"
-#include "HandlerCall.h"
 
 namespace gravlok {
 namespace {
@@ -30,13 +29,6 @@ DXDraw::DXDraw(QWidget* parent)
     : QWidget(parent), modeSource_(std::make_shared<ScreenDisplayModeSource>()) {
     // Every pixel is painted in paintEvent.
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void DXDraw::SetOptions(DXDrawOptions options) {
-    if (!options.testFlag(do3D)) {
-        options &= ~DXDrawOptions(DXDraw3DOnlyOptions);
-    }
-    options_ = options;
 }
 
 void DXDraw::SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source) {
@@ -101,7 +93,7 @@ void DXDraw::Initialize() {
             display_.BitCount = mode.BitCount;
             const QSize surfaceSize = FullScreenSurfaceSize(mode);
             fullScreenActive_ = true;
-            window()->showFullScreen();
+            emit FullScreenChanged(true);
             MakeSurface(surfaceSize, *PixelFormatOfBitCount(mode.BitCount));
         } else {
             MakeSurface(WindowedSurfaceSize(), WindowedPixelFormat());
@@ -111,7 +103,7 @@ void DXDraw::Initialize() {
         initializing_ = false;
         if (fullScreenActive_) {
             fullScreenActive_ = false;
-            window()->showNormal();
+            emit FullScreenChanged(false);
         }
         throw;
     }
@@ -119,9 +111,7 @@ void DXDraw::Initialize() {
     initializing_ = false;
     front_ = QImage();
     update();
-    if (OnInitialize) {
-        OnInitialize();
-    }
+    emit OnInitialize();
 }
 
 void DXDraw::Finalize() {
@@ -138,14 +128,12 @@ void DXDraw::Finalize() {
             display.finalizing_ = false;
             if (display.fullScreenActive_) {
                 display.fullScreenActive_ = false;
-                display.window()->showNormal();
+                emit display.FullScreenChanged(false);
             }
             display.update();
         }
     } cleanup{*this};
-    if (OnFinalize) {
-        OnFinalize();
-    }
+    emit OnFinalize();
 }
 
 void DXDraw::Flip() {
@@ -182,7 +170,7 @@ void DXDraw::showEvent(QShowEvent* event) {
     if (autoInitialize_ && !autoInitializeDone_) {
         autoInitializeDone_ = true;
         // Queued, so that an error reaches the event loop's error box once the window is up.
-        QTimer::singleShot(0, this, [this] { CallHandler([this] { Initialize(); }); });
+        QTimer::singleShot(0, this, [this] { Initialize(); });
     }
 }
 
@@ -211,8 +199,8 @@ void DXDraw::paintEvent(QPaintEvent* event) {
 void DXDraw::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     // Only the left button double-clicks, as in the file list.
-    if (event->button() == Qt::LeftButton && OnDblClick) {
-        CallHandler(OnDblClick);
+    if (event->button() == Qt::LeftButton) {
+        emit OnDblClick();
     }
 }
 

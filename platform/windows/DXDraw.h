@@ -3,7 +3,6 @@
 #include <QFlags>
 #include <QImage>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,29 +14,17 @@
 
 namespace gravlok {
 
+// doFullScreen switches between window and full screen; the others are kept as the viewer
+// defines them, with nothing to do on Linux (no reboot keys to guard, Qt paints when it paints,
+// the picture's place follows AutoSize).
 enum DXDrawOption : unsigned {
     doFullScreen = 1u << 0,
-    doNoWindowChange = 1u << 1,
-    doAllowReboot = 1u << 2,
-    doWaitVBlank = 1u << 3,
-    doAllowPalette256 = 1u << 4,
-    doSystemMemory = 1u << 5,
-    doStretch = 1u << 6,
-    doCenter = 1u << 7,
-    doFlip = 1u << 8,
-    do3D = 1u << 9,
-    doDirectX7Mode = 1u << 10,
-    doRetainedMode = 1u << 11,
-    doHardware = 1u << 12,
-    doSelectDriver = 1u << 13,
-    doZBuffer = 1u << 14,
+    doAllowReboot = 1u << 1,
+    doWaitVBlank = 1u << 2,
+    doCenter = 1u << 3,
 };
 Q_DECLARE_FLAGS(DXDrawOptions, DXDrawOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DXDrawOptions)
-
-// The options that mean something only with do3D; SetOptions drops them without it.
-inline constexpr unsigned DXDraw3DOnlyOptions =
-    doDirectX7Mode | doRetainedMode | doHardware | doSelectDriver | doZBuffer;
 
 // The full-screen display mode asked for, and what may change when the screen lacks it.
 struct DXDrawDisplay {
@@ -52,13 +39,11 @@ struct DXDrawDisplay {
 // The display component: a widget with a back surface to compose frames on and Flip() to show
 // them. In a window the surface follows the widget (AutoSize) from its top-left corner, no
 // larger than the largest screen, or has the size set and is shown centred; with
-// doFullScreen, Initialize() emulates a display mode: the top-level window goes full screen
-// (the screen's real resolution is never changed) and the surface, the size the display area
-// would have in that mode, is shown at the largest whole scale that fits, centred on black.
+// doFullScreen, Initialize() emulates a display mode: it takes the screen for its window (the
+// window itself goes full screen, see DXForm; the screen's real resolution is never changed)
+// and the surface, the size the display area would have in that mode, is shown at the largest
+// whole scale that fits, centred on black.
 // Pixels are never smoothed, also on high-density screens.
-//
-// Events are plain function members: OnInitialize runs at the end of Initialize(), OnFinalize
-// at the start of Finalize(), OnDblClick on a left-button double-click on the widget.
 class DXDraw : public QWidget {
     Q_OBJECT
 
@@ -66,9 +51,8 @@ class DXDraw : public QWidget {
     explicit DXDraw(QWidget* parent = nullptr);
 
     DXDrawOptions Options() const { return options_; }
-    // Takes the options, less the 3D-only ones when do3D is not among them. Takes effect at the
-    // next Initialize().
-    void SetOptions(DXDrawOptions options);
+    // Takes effect at the next Initialize().
+    void SetOptions(DXDrawOptions options) { options_ = options; }
 
     DXDrawDisplay& Display() { return display_; }
     const DXDrawDisplay& Display() const { return display_; }
@@ -81,8 +65,6 @@ class DXDraw : public QWidget {
     // SurfaceWidth × SurfaceHeight.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value) { autoSize_ = value; }
-    int SurfaceWidth() const { return surfaceSize_.width(); }
-    int SurfaceHeight() const { return surfaceSize_.height(); }
     void SetSurfaceWidth(int width) { surfaceSize_.setWidth(width); }
     void SetSurfaceHeight(int height) { surfaceSize_.setHeight(height); }
 
@@ -91,8 +73,8 @@ class DXDraw : public QWidget {
     // DisplayError "Display mode cannot be changed (WxH Bbit)" with the requested numbers. A chosen
     // fallback mode replaces the Display settings.
     void Initialize();
-    // Runs OnFinalize, drops the surfaces and, after full screen, returns the window to normal.
-    // Does nothing when not initialised.
+    // Runs OnFinalize, drops the surfaces and, after full screen, gives the screen back. Does
+    // nothing when not initialised.
     void Finalize();
     bool Initialized() const { return initialized_; }
     // False while not initialised, while initialising or finalising, or without a surface.
@@ -108,16 +90,23 @@ class DXDraw : public QWidget {
     // The whole-number scale the picture is shown at (1 in a window).
     int PresentationScale() const;
 
-    // Used in 256-colour modes; kept for the definitions that fill them.
+    // Filled as the viewer is created; no mode here has a palette, so nothing reads them.
     ColorTableEntries& ColorTable() { return colorTable_; }
     ColorTableEntries& DefaultColorTable() { return defaultColorTable_; }
 
     // Where full-screen modes and the desktop depth come from (the widget's screen by default).
     void SetDisplayModeSource(std::shared_ptr<DisplayModeSource> source);
 
-    std::function<void()> OnInitialize;
-    std::function<void()> OnFinalize;
-    std::function<void()> OnDblClick;
+  signals:
+    // At the end of Initialize(), once the display can draw.
+    void OnInitialize();
+    // At the start of Finalize(), while the surfaces are still there.
+    void OnFinalize();
+    // A left-button double-click on the widget.
+    void OnDblClick();
+    // The display took the screen for its window (true, before its surface is made) or gave it
+    // back (false, once its surfaces are gone).
+    void FullScreenChanged(bool fullScreen);
 
   protected:
     void showEvent(QShowEvent* event) override;

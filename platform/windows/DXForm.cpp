@@ -3,9 +3,21 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 
+#include "DXDraw.h"
+
 namespace gravlok {
 
 DXForm::DXForm(QWidget* parent) : Form(parent) {}
+
+void DXForm::SetDisplay(DXDraw* display) {
+    connect(display, &DXDraw::FullScreenChanged, this, [this](bool fullScreen) {
+        if (fullScreen) {
+            showFullScreen();
+        } else {
+            showNormal();
+        }
+    });
+}
 
 void DXForm::SaveWindowPlacement() {
     if (Restoring()) {

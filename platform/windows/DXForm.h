@@ -8,13 +8,20 @@
 
 namespace gravlok {
 
-// A window that can go full screen and come back: it keeps its placement (position, size and
-// state) while the display has the screen, and puts it back once the window manager lets go.
+class DXDraw;
+
+// A window that can go full screen and come back: it is full screen while its display has the
+// screen, keeps its placement (position, size and state) meanwhile, and puts it back once the
+// window manager lets go.
 class DXForm : public Form {
     Q_OBJECT
 
   public:
     explicit DXForm(QWidget* parent = nullptr);
+
+    // The display whose full screen is this window's: the window goes full screen when the
+    // display takes the screen and back to normal when it gives it back.
+    void SetDisplay(DXDraw* display);
 
     // Remembers the window's client area on the screen and its state. While a placement is
     // still being put back the window is on its way out of full screen: the placement kept is
@@ -24,7 +31,6 @@ class DXForm : public Form {
     // manager takes the window out of full screen in its own time and sizes it as it does: for
     // PlacementSettleMs the saved placement is put back after each change it makes.
     void RestoreWindowPlacement();
-    bool HasSavedPlacement() const { return placement_.has_value(); }
 
     static constexpr int PlacementSettleMs = 2000;
 

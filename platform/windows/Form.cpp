@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
@@ -10,7 +11,6 @@
 #include <algorithm>
 
 #include "Application.h"
-#include "HandlerCall.h"
 
 namespace gravlok {
 
@@ -171,20 +171,18 @@ void Form::ApplySizeLimits() {
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
-    if (IsFocusKey(*event) || !OnKeyDown) {
+    if (IsFocusKey(*event) || !isSignalConnected(QMetaMethod::fromSignal(&Form::OnKeyDown))) {
         QWidget::keyPressEvent(event);
         return;
     }
     KeyCode key = TranslateKey(*event);
-    CallHandler([&] { OnKeyDown(key, TranslateShift(*event)); });
+    emit OnKeyDown(key, TranslateShift(*event));
     event->setAccepted(key == KeyNone);
 }
 
 void Form::closeEvent(QCloseEvent* event) {
     CloseAction action = CloseAction::caHide;
-    if (OnClose) {
-        CallHandler([&] { OnClose(action); });
-    }
+    emit OnClose(action);
     if (action == CloseAction::caNone) {
         event->ignore();
         return;

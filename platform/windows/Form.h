@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 #include "KeyCodes.h"
 
@@ -32,14 +31,8 @@ class Form : public QWidget {
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
-    void SetClientWidth(int width) { SetClientSize(width, height()); }
-    void SetClientHeight(int height) { SetClientSize(width(), height); }
     void SetClientSize(int width, int height);
 
-    int Left() const { return pos().x(); }
-    int Top() const { return pos().y(); }
     // Places the frame's top-left corner. A place that would leave the window off its screen is
     // mended when the window is shown, as PositionOnScreen says.
     void SetPosition(int left, int top);
@@ -60,13 +53,14 @@ class Form : public QWidget {
     // Closes the window as the close box does: the close handler runs first.
     void Close() { close(); }
 
+    void setVisible(bool visible) override;
+
+  signals:
     // Every key that goes down while the window is active, except the focus keys (Tab and
     // Shift+Tab). A handler that sets the key to KeyNone marks it as handled.
-    std::function<void(KeyCode& key, ShiftState shift)> OnKeyDown;
-    // Runs when the window is about to close; it may change what closing does.
-    std::function<void(CloseAction& action)> OnClose;
-
-    void setVisible(bool visible) override;
+    void OnKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    // The window is about to close; a handler may change what closing does.
+    void OnClose(gravlok::CloseAction& action);
 
   protected:
     void moveEvent(QMoveEvent* event) override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <stdexcept>
@@ -15,7 +16,9 @@
 namespace gravlok::test {
 namespace {
 
-TEST(TileResources, EveryTileBitmapIsCompiledIn) {
+TEST(TileResources, EveryTileBitmapIsCompiledInAndNothingElse) {
+    EXPECT_EQ(QDir(QStringLiteral(":/tiles")).entryList().size(),
+              static_cast<qsizetype>(TileLabels.size()));
     for (int index = 0; index < static_cast<int>(TileLabels.size()); ++index) {
         QFile resource(QString::fromUtf8(TileResourcePath(index)));
         ASSERT_TRUE(resource.open(QIODevice::ReadOnly)) << std::string(TileResourcePath(index));

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "ConnectHandler.h"
 #include "ErrorBoxRecorder.h"
 #include "Form.h"
 #include "IoError.h"
@@ -24,7 +25,8 @@ Application& App() {
 // A window whose key handler fails, as a handler in the program would.
 struct FailingForm : Form {
     FailingForm() {
-        OnKeyDown = [](KeyCode&, ShiftState) { throw IoError(ENOENT); };
+        ConnectHandler(this, &Form::OnKeyDown, this,
+                       [](KeyCode&, ShiftState) { throw IoError(ENOENT); });
     }
 };
 

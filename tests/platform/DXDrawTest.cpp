@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "DXForm.h"
 #include "DXImageList.h"
 #include "DisplayError.h"
 #include "ErrorBoxRecorder.h"
@@ -29,9 +30,11 @@ class FakeScreen : public DisplayModeSource {
     int desktopBits_;
 };
 
-// The viewer's layout: a 30-pixel bar above a display area, 640 × 480 in all.
+// The viewer's layout: a 30-pixel bar above a display area, 640 × 480 in all, in a window that
+// goes full screen with the display.
 struct ViewerLayout : testing::Test {
     ViewerLayout() {
+        window.SetDisplay(display);
         window.resize(640, 480);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -40,8 +43,8 @@ struct ViewerLayout : testing::Test {
         layout->addWidget(bar);
         layout->addWidget(display);
         display->Display() = {640, 480, 24, true, true, false};
-        display->OnInitialize = [this] { events += "I"; };
-        display->OnFinalize = [this] { events += "F"; };
+        QObject::connect(display, &DXDraw::OnInitialize, [this] { events += "I"; });
+        QObject::connect(display, &DXDraw::OnFinalize, [this] { events += "F"; });
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -49,7 +52,7 @@ struct ViewerLayout : testing::Test {
         display->SetDisplayModeSource(std::make_shared<FakeScreen>(std::move(modes), desktopBits));
     }
 
-    QWidget window;
+    DXForm window;
     QWidget* bar = new QWidget;
     DXDraw* display = new DXDraw;
     std::string events;
@@ -75,6 +78,8 @@ TEST_F(ViewerLayout, TheWindowedSurfaceStopsAtTheLargestScreenAndIsShownFromTheT
         largest = largest.expandedTo(screen->size());
     }
     display->Initialize();
+    // A window stops at the desktop's size; the display must be larger than any screen here.
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window.resize(largest.width() * 3, largest.height() * 3);
     QCoreApplication::processEvents();
     ASSERT_GT(display->width(), largest.width());
@@ -93,14 +98,10 @@ TEST_F(ViewerLayout, TheWindowedSurfaceStopsAtTheLargestScreenAndIsShownFromTheT
 TEST_F(ViewerLayout, InitialiseFinalisesFirstAndEventsSeeTheRightState) {
     bool couldDrawInInitialize = false;
     bool couldDrawInFinalize = true;
-    display->OnInitialize = [&] {
-        couldDrawInInitialize = display->CanDraw();
-        events += "I";
-    };
-    display->OnFinalize = [&] {
-        couldDrawInFinalize = display->CanDraw();
-        events += "F";
-    };
+    QObject::connect(display, &DXDraw::OnInitialize,
+                     [&] { couldDrawInInitialize = display->CanDraw(); });
+    QObject::connect(display, &DXDraw::OnFinalize,
+                     [&] { couldDrawInFinalize = display->CanDraw(); });
     display->Initialize();
     display->Initialize();
     display->Finalize();
@@ -218,12 +219,17 @@ TEST(DXDrawWindowedFormat, FollowsTheDesktopDepthAndDecidesWhetherNearWhiteIsTra
 }
 
 TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
-    DXDraw display;
+    DXForm window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    DXDraw& display = *new DXDraw;
+    layout->addWidget(&display);
+    window.SetDisplay(&display);
     display.SetDisplayModeSource(
         std::make_shared<FakeScreen>(std::vector<DisplayMode>{{300, 200, 32}}, 24));
     display.Display() = {300, 200, 32, true, true, true};
     display.SetOptions(doFullScreen);
-    display.show();
+    window.show();
     display.Initialize();
     const QSize screen = display.screen()->size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return display.size() == screen; }));
@@ -250,22 +256,13 @@ TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
     }
 }
 
-TEST(DXDrawOptions, TheThreeDOnlyOptionsAreDroppedWithoutDo3D) {
-    DXDraw display;
-    display.SetOptions(doAllowReboot | doWaitVBlank | doCenter | doRetainedMode | doHardware |
-                       doSelectDriver);
-    EXPECT_EQ(display.Options(), doAllowReboot | doWaitVBlank | doCenter);
-    display.SetOptions(do3D | doHardware);
-    EXPECT_EQ(display.Options(), do3D | doHardware);
-}
-
 TEST(DXDrawAutoInitialize, InitialisesOnceAfterTheWindowIsFirstShown) {
     QWidget window;
     auto* display = new DXDraw(&window);
     display->resize(64, 48);
     display->SetAutoInitialize(true);
     int initialisations = 0;
-    display->OnInitialize = [&] { ++initialisations; };
+    QObject::connect(display, &DXDraw::OnInitialize, [&] { ++initialisations; });
     QCoreApplication::processEvents();
     EXPECT_EQ(initialisations, 0);
     window.show();
@@ -303,9 +300,10 @@ TEST(DXDrawEvents, OnlyALeftButtonDoubleClickRunsOnDblClick) {
     display.show();
     const std::pair<Qt::MouseButton, int> buttons[] = {
         {Qt::LeftButton, 1}, {Qt::RightButton, 0}, {Qt::MiddleButton, 0}};
+    int clicks = 0;
+    QObject::connect(&display, &DXDraw::OnDblClick, [&] { ++clicks; });
     for (auto [button, expected] : buttons) {
-        int clicks = 0;
-        display.OnDblClick = [&] { ++clicks; };
+        clicks = 0;
         QTest::mouseDClick(&display, button);
         EXPECT_EQ(clicks, expected) << button;
     }

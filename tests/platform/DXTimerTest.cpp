@@ -17,10 +17,10 @@ TEST(DXTimer, TicksOnTheEventLoopWhenATickIsDueAndNotWhileDisabled) {
     DXTimer timer(nullptr, [&] { return now; });
     timer.SetInterval(5);
     int ticks = 0;
-    timer.OnTimer = [&](int lagCount) {
+    QObject::connect(&timer, &DXTimer::OnTimer, [&](int lagCount) {
         EXPECT_EQ(lagCount, 1);
         ++ticks;
-    };
+    });
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(timer.WakeUpDue(), 10'005);
     now = 10'005;
@@ -46,7 +46,7 @@ TEST(DXTimer, SleepsBetweenTicksInsteadOfPollingTheClock) {
     });
     timer.SetInterval(20);
     int ticks = 0;
-    timer.OnTimer = [&](int) { ++ticks; };
+    QObject::connect(&timer, &DXTimer::OnTimer, [&] { ++ticks; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }));
     EXPECT_LE(clockReads, 6 * ticks + 10);
 }
@@ -57,9 +57,9 @@ TEST(DXTimer, PausesWhileTheApplicationIsInactiveAfterTheEvent) {
     timer.SetInterval(5);
     int ticks = 0;
     std::string events;
-    timer.OnTimer = [&](int) { ++ticks; };
-    timer.OnDeactivate = [&] { events += "D"; };
-    timer.OnActivate = [&] { events += "A"; };
+    QObject::connect(&timer, &DXTimer::OnTimer, [&] { ++ticks; });
+    QObject::connect(&timer, &DXTimer::OnDeactivate, [&] { events += "D"; });
+    QObject::connect(&timer, &DXTimer::OnActivate, [&] { events += "A"; });
     timer.SetApplicationActive(false);
     EXPECT_EQ(timer.WakeUpDue(), std::nullopt);
     now += 1000;

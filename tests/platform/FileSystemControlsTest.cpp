@@ -88,7 +88,7 @@ TEST_F(FileListBoxTest, TheViewFollowsTheOwnersSteps) {
 
 TEST_F(FileListBoxTest, ADoubleClickSelectsAndOpensInOneGo) {
     std::string opened;
-    list.OnDblClick = [&] { opened = contents.CurrentMapPath(); };
+    QObject::connect(&list, &FileListBox::OnDblClick, [&] { opened = contents.CurrentMapPath(); });
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, 2));
     EXPECT_EQ(opened, maps / "C.QVL");
 }

@@ -17,7 +17,9 @@ namespace {
 class KeyForm : public Form {
   public:
     KeyForm() {
-        OnKeyDown = [this](KeyCode& key, ShiftState shift) { received = {key, shift}; };
+        connect(this, &Form::OnKeyDown, this, [this](KeyCode& key, ShiftState shift) {
+            received = {key, shift};
+        });
         show();
     }
     // The handler's view of the key itself; QtTest presses the modifiers before it.

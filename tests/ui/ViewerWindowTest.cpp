@@ -53,7 +53,7 @@ TEST_F(ViewerFixture, ViewerIsDefinedAsItsWindowSaysAndStartsHidden) {
     EXPECT_TRUE(Form1->DXDraw->AutoInitialize());
     EXPECT_TRUE(Form1->DXDraw->AutoSize());
     const DXDrawOptions options = Form1->DXDraw->Options();
-    EXPECT_EQ(options, DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);  // 3D-only dropped
+    EXPECT_EQ(options, DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);
     const DXDrawDisplay& display = Form1->DXDraw->Display();
     EXPECT_EQ(display.Width, 640);
     EXPECT_EQ(display.Height, 480);

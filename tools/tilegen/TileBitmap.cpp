@@ -20,20 +20,20 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 void PutFileHeader(std::vector<std::uint8_t>& out) {
     out.push_back('B');
     out.push_back('M');
-    PutU32(out, BitmapFileSize);
+    PutU32(out, TileFileSize);
     PutU16(out, 0);
     PutU16(out, 0);
-    PutU32(out, BitmapFileHeaderSize + BitmapInfoHeaderSize);
+    PutU32(out, TilePixelOffset);
 }
 
 void PutInfoHeader(std::vector<std::uint8_t>& out) {
-    PutU32(out, BitmapInfoHeaderSize);
+    PutU32(out, DibInfoHeaderSize);
     PutU32(out, TileSide);  // width
     PutU32(out, TileSide);  // height; positive, so the rows are stored bottom-up
     PutU16(out, 1);         // planes
-    PutU16(out, 24);        // bits per pixel
-    PutU32(out, 0);         // no compression
-    PutU32(out, BitmapPixelDataSize);
+    PutU16(out, TileBitCount);
+    PutU32(out, 0);  // no compression
+    PutU32(out, TileImageSize);
     PutU32(out, Resolution);
     PutU32(out, Resolution);
     PutU32(out, 0);  // colours used: no colour table
@@ -48,7 +48,7 @@ void PutRows(std::vector<std::uint8_t>& out, const TileImage& image) {
             out.push_back(pixel.Green);
             out.push_back(pixel.Red);
         }
-        out.resize(out.size() + BitmapRowSize - 3 * TileSide, 0);
+        out.resize(out.size() + TileRowBytes - 3 * TileSide, 0);
     }
 }
 
@@ -56,7 +56,7 @@ void PutRows(std::vector<std::uint8_t>& out, const TileImage& image) {
 
 std::vector<std::uint8_t> EncodeTileBitmap(const TileImage& image) {
     std::vector<std::uint8_t> out;
-    out.reserve(BitmapFileSize);
+    out.reserve(TileFileSize);
     PutFileHeader(out);
     PutInfoHeader(out);
     PutRows(out, image);

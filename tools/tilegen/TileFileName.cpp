@@ -10,8 +10,4 @@ std::string TwoDigitIndex(int index) {
     return digits;
 }
 
-std::string TileFileName(int index, std::string_view label) {
-    return TwoDigitIndex(index) + "-" + std::string(label) + ".bmp";
-}
-
 }  // namespace gravlok::tilegen

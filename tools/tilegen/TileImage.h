@@ -3,10 +3,9 @@
 #include <array>
 #include <cstdint>
 
-namespace gravlok::tilegen {
+#include "TileBitmapLayout.h"
 
-// Tiles are square, this many pixels a side.
-inline constexpr int TileSide = 10;
+namespace gravlok::tilegen {
 
 struct Rgb {
     std::uint8_t Red = 0;

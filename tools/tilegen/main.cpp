@@ -66,7 +66,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 void WriteBitmaps(const std::vector<SourceTile>& tiles, const QString& directory) {
     for (const SourceTile& tile : tiles) {
         const std::vector<std::uint8_t> bitmap = EncodeTileBitmap(tile.Image);
-        WriteFile(directory + "/" + QString::fromStdString(TileFileName(tile.Index, tile.Label)),
+        WriteFile(directory + "/" + QString::fromStdString(gravlok::TileFileName(tile.Index)),
                   QByteArray(reinterpret_cast<const char*>(bitmap.data()),
                              static_cast<qsizetype>(bitmap.size())));
     }
