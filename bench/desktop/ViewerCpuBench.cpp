@@ -203,14 +203,19 @@ Use RunAnchor(const XSession& session, const char* mode, std::chrono::seconds sp
     return Measure(session, program, span);
 }
 
-Use Mean(const std::vector<Use>& uses) {
-    Use sum;
-    for (const Use& use : uses) {
-        sum.program += use.program;
-        sum.server += use.server;
-    }
-    return {sum.program / static_cast<double>(uses.size()),
-            sum.server / static_cast<double>(uses.size())};
+// The medians of the rounds: one run disturbed by another program on the machine moves them
+// less than the means.
+Use Median(const std::vector<Use>& uses) {
+    const auto median = [&](double Use::*part) {
+        std::vector<double> values;
+        for (const Use& use : uses) {
+            values.push_back(use.*part);
+        }
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    return {median(&Use::program), median(&Use::server)};
 }
 
 void PrintRatio(const char* figure, const char* anchor, double value, double anchorValue) {
@@ -286,14 +291,14 @@ int RunBenchmark(int rounds, std::chrono::seconds span, const QString& baseline)
             "3840x2160 and back\n",
             round, peaks.back().first, peaks.back().second);
     }
-    std::printf("mean of %d rounds\n", rounds);
+    std::printf("median of %d rounds\n", rounds);
     for (const Subject& subject : subjects) {
-        const Use mean = Mean(subject.uses);
-        std::printf("         %-30s %7.3f + %7.3f\n", subject.name, mean.program, mean.server);
+        const Use median = Median(subject.uses);
+        std::printf("         %-30s %7.3f + %7.3f\n", subject.name, median.program, median.server);
     }
     for (const auto& [figure, against] : ratios) {
-        const Use shown = Mean(subjects[figure].uses);
-        const Use use = Mean(subjects[against].uses);
+        const Use shown = Median(subjects[figure].uses);
+        const Use use = Median(subjects[against].uses);
         std::printf("the %s beside the %s:\n", subjects[figure].name, subjects[against].name);
         PrintRatio("program", subjects[against].name, shown.program, use.program);
         PrintRatio("both", subjects[against].name, shown.program + shown.server,

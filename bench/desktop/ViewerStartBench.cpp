@@ -1,9 +1,9 @@
 // The viewer's start-up, from starting the program to its browser window being viewable on the
 // desktop tests' private X server, beside a bare Qt program that shows a window with a combo
-// box and two list widgets (what the browser is made of). The two take turns, run after run;
-// the medians are compared.
+// box and two list widgets (what the browser is made of), and, given --baseline, beside another
+// build of the viewer. They take turns, run after run; the medians are compared.
 //
-//   viewer_start_bench [--runs N]    (default: 20 runs of each)
+//   viewer_start_bench [--runs N] [--baseline VIEWER]    (default: 20 runs of each)
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,7 +157,7 @@ double StartOnce(MapWatch& watch, const XSession& session, const QString& progra
     return std::chrono::duration<double, std::milli>(shown - start).count();
 }
 
-int RunBenchmark(int runs) {
+int RunBenchmark(int runs, const QString& baseline) {
     const XSession session(ScreenSize);
     MapWatch watch(session.Environment().value(QStringLiteral("DISPLAY")));
     // A directory like a user's: a few maps and folders.
@@ -169,11 +169,18 @@ int RunBenchmark(int runs) {
     const QString viewer = QStringLiteral(GRAVLOK_E2E_VIEWER);
     std::vector<double> viewerMs;
     std::vector<double> bareMs;
-    std::printf("Start to first window viewable, in ms: the viewer's browser, a bare program\n");
+    std::vector<double> baselineMs;
+    std::printf("Start to first window viewable, in ms: the viewer's browser, a bare program%s\n",
+                baseline.isEmpty() ? "" : ", the baseline viewer's browser");
     for (int run = 1; run <= runs; ++run) {
         viewerMs.push_back(StartOnce(watch, session, viewer, {}, maps.path()));
         bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
-        std::printf("run %2d  %7.1f  %7.1f\n", run, viewerMs.back(), bareMs.back());
+        std::printf("run %2d  %7.1f  %7.1f", run, viewerMs.back(), bareMs.back());
+        if (!baseline.isEmpty()) {
+            baselineMs.push_back(StartOnce(watch, session, baseline, {}, maps.path()));
+            std::printf("  %7.1f", baselineMs.back());
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
     const double viewerMedian = Median(viewerMs);
@@ -181,6 +188,12 @@ int RunBenchmark(int runs) {
     std::printf("median  %7.1f  %7.1f\n", viewerMedian, bareMedian);
     std::printf("start -> browser viewable / bare combo-and-lists program = %.3f\n",
                 viewerMedian / bareMedian);
+    if (!baseline.isEmpty()) {
+        std::printf(
+            "start -> browser viewable / the baseline viewer's = %.3f (its own / bare: "
+            "%.3f)\n",
+            viewerMedian / Median(baselineMs), Median(baselineMs) / bareMedian);
+    }
     return 0;
 }
 
@@ -197,7 +210,9 @@ int main(int argc, char** argv) {
         "and two list widgets, on a private X server.");
     parser.addHelpOption();
     const QCommandLineOption runsOption("runs", "Start each program <N> times.", "N", "20");
-    parser.addOption(runsOption);
+    const QCommandLineOption baselineOption(
+        "baseline", "Also start <VIEWER>, another build of the viewer.", "VIEWER");
+    parser.addOptions({runsOption, baselineOption});
     parser.process(application);
     bool valid = false;
     const int runs = parser.value(runsOption).toInt(&valid);
@@ -206,7 +221,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        return RunBenchmark(runs);
+        return RunBenchmark(runs, parser.value(baselineOption));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "viewer_start_bench: %s\n", error.what());
         return 1;
