@@ -49,16 +49,47 @@ std::pair<int, int> CopyChangedRows(const QImage& from, QImage& to) {
     return {first, last};
 }
 
+// One row of `count` pixels, each repeated `scale` times; the usual scales as constants, so the
+// repeats unroll.
+template <int Scale>
+void ScaleRow(const QRgb* in, QRgb* out, int count, int /*scale*/) {
+    for (int column = 0; column < count; ++column, out += Scale) {
+        for (int copy = 0; copy < Scale; ++copy) {
+            out[copy] = in[column];
+        }
+    }
+}
+
+void ScaleRowBy(const QRgb* in, QRgb* out, int count, int scale) {
+    for (int column = 0; column < count; ++column, out += scale) {
+        std::fill_n(out, scale, in[column]);
+    }
+}
+
+using RowScaler = void (*)(const QRgb* in, QRgb* out, int count, int scale);
+
+RowScaler RowScalerFor(int scale) {
+    switch (scale) {
+        case 2:
+            return ScaleRow<2>;
+        case 3:
+            return ScaleRow<3>;
+        case 4:
+            return ScaleRow<4>;
+        default:
+            return ScaleRowBy;
+    }
+}
+
 // Writes the part `from` of the 32-bit `source` into `band` from its top-left corner, each pixel
 // as a square of scale × scale.
 void ScaleInto(const QImage& source, const QRect& from, int scale, QImage& band) {
+    const RowScaler scaleRow = RowScalerFor(scale);
     const auto rowBytes = static_cast<std::size_t>(from.width()) * scale * sizeof(QRgb);
     for (int row = 0; row < from.height(); ++row) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + row));
         auto* out = reinterpret_cast<QRgb*>(band.scanLine(row * scale));
-        for (int column = 0; column < from.width(); ++column) {
-            std::fill_n(out + column * scale, scale, in[from.left() + column]);
-        }
+        scaleRow(in + from.left(), out, from.width(), scale);
         for (int copy = 1; copy < scale; ++copy) {
             std::memcpy(band.scanLine(row * scale + copy), out, rowBytes);
         }
