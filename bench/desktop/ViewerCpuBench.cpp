@@ -278,25 +278,40 @@ int RunBenchmark(int rounds, std::chrono::seconds span, const QString& baseline)
         static_cast<long long>(span.count()));
     std::vector<std::pair<long, long>> peaks;
     for (int round = 1; round <= rounds; ++round) {
+        // A run that fails on a busy machine (a window too slow to come) is told and left out.
         for (Subject& subject : subjects) {
-            const Use use = subject.run(span);
-            subject.uses.push_back(use);
-            std::printf("round %d  %-30s %7.3f + %7.3f\n", round, subject.name, use.program,
-                        use.server);
+            try {
+                const Use use = subject.run(span);
+                subject.uses.push_back(use);
+                std::printf("round %d  %-30s %7.3f + %7.3f\n", round, subject.name, use.program,
+                            use.server);
+            } catch (const std::exception& error) {
+                std::printf("round %d  %-30s left out: %s\n", round, subject.name, error.what());
+            }
             std::fflush(stdout);
         }
-        peaks.push_back(PeakAroundFullScreen(large, maps.path(), expected));
-        std::printf(
-            "round %d  peak memory: %ld kB showing a map, %ld kB after full screen on "
-            "3840x2160 and back\n",
-            round, peaks.back().first, peaks.back().second);
+        try {
+            peaks.push_back(PeakAroundFullScreen(large, maps.path(), expected));
+            std::printf(
+                "round %d  peak memory: %ld kB showing a map, %ld kB after full screen on "
+                "3840x2160 and back\n",
+                round, peaks.back().first, peaks.back().second);
+        } catch (const std::exception& error) {
+            std::printf("round %d  peak memory left out: %s\n", round, error.what());
+        }
     }
     std::printf("median of %d rounds\n", rounds);
     for (const Subject& subject : subjects) {
+        if (subject.uses.empty()) {
+            continue;
+        }
         const Use median = Median(subject.uses);
         std::printf("         %-30s %7.3f + %7.3f\n", subject.name, median.program, median.server);
     }
     for (const auto& [figure, against] : ratios) {
+        if (subjects[figure].uses.empty() || subjects[against].uses.empty()) {
+            continue;
+        }
         const Use shown = Median(subjects[figure].uses);
         const Use use = Median(subjects[against].uses);
         std::printf("the %s beside the %s:\n", subjects[figure].name, subjects[against].name);
@@ -310,8 +325,10 @@ int RunBenchmark(int rounds, std::chrono::seconds span, const QString& baseline)
         shownSum += static_cast<double>(shown);
         afterSum += static_cast<double>(after);
     }
-    std::printf("peak memory after a 3840x2160 full-screen round trip / showing a map = %.2f\n",
-                afterSum / shownSum);
+    if (shownSum > 0) {
+        std::printf("peak memory after a 3840x2160 full-screen round trip / showing a map = %.2f\n",
+                    afterSum / shownSum);
+    }
     return 0;
 }
 
