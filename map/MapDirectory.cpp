@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "CaseFolding.h"
 #include "IoError.h"
@@ -35,17 +37,66 @@ bool IsRegularFile(DIR* directory, const dirent& entry) {
     return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
+// Appends the name's case folding; an ASCII name, the usual one, is folded in place, with no
+// string of its own.
+void AppendFolding(std::string& keys, const std::string& name) {
+    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x80; })) {
+        for (const char c : name) {
+            keys += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    } else {
+        keys += FoldCase(name);
+    }
+}
+
 // By the names' case folding, then by their bytes. Each name is folded once, not at every
-// comparison: it is sorted as its folding, a NUL (which no name holds, and which sorts before
-// every other byte) and itself, so that one plain comparison of bytes gives both orders.
+// comparison: its key is its folding, a NUL (which no name holds, and which sorts before every
+// other byte) and itself, so that one plain comparison of bytes gives both orders. The keys sit
+// side by side in one buffer, and what the sort moves is a small entry whose first eight key
+// bytes, read as one number, settle most comparisons without touching the keys.
 void SortWithoutRegardToCase(std::vector<std::string>& names) {
-    for (std::string& name : names) {
-        name = FoldCase(name) + '\0' + name;
+    struct Entry {
+        std::uint64_t head;
+        std::size_t offset;
+        std::size_t length;
+        std::size_t index;
+    };
+    std::size_t keyBytes = 0;
+    for (const std::string& name : names) {
+        keyBytes += 2 * name.size() + 1;  // folding seldom changes the length
     }
-    std::sort(names.begin(), names.end());
-    for (std::string& name : names) {
-        name.erase(0, name.find('\0') + 1);
+    std::string keys;
+    keys.reserve(keyBytes);
+    std::vector<Entry> entries;
+    entries.reserve(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::size_t offset = keys.size();
+        AppendFolding(keys, names[index]);
+        keys += '\0';
+        keys += names[index];
+        entries.push_back({0, offset, keys.size() - offset, index});
     }
+    for (Entry& entry : entries) {
+        // Big-endian, the missing bytes of a short key as zeros: the numbers order as the bytes.
+        for (std::size_t at = 0; at < sizeof entry.head; ++at) {
+            const auto byte =
+                at < entry.length ? static_cast<unsigned char>(keys[entry.offset + at]) : 0u;
+            entry.head = entry.head << 8 | byte;
+        }
+    }
+    const std::string_view all = keys;
+    std::sort(entries.begin(), entries.end(), [all](const Entry& a, const Entry& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        return all.substr(a.offset, a.length) < all.substr(b.offset, b.length);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Entry& entry : entries) {
+        sorted.push_back(std::move(names[entry.index]));
+    }
+    names = std::move(sorted);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <optional>
 
 #include <QIcon>
+#include <QTimer>
 
 #include "Application.h"
 #include "Directories.h"
 #include "DisplayReachable.h"
 #include "PlatformStartGuard.h"
+#include "SessionBus.h"
 #include "StartUp.h"
 #include "UnBrowser.h"
 #include "UnMain.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, problem);
         return EXIT_FAILURE;
     }
+    gravlok::SkipSessionBusSearchWhereThereIsNone();
     std::optional<gravlok::Application> application;
     {
         // What the check cannot foresee, such as a platform plugin that is missing, ends alike.
@@ -36,11 +39,15 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
     application->SetTitle(ApplicationTitle);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
     CreateWindows(*application, gravlok::CurrentDirectory());
     const std::unique_ptr<TForm2> browser(Form2);
     const std::unique_ptr<TForm1> viewer(Form1);
     // The program starts with the browser alone.
     browser->show();
+    // Reading the icon loads the image plugins: done once the browser is on its way to the
+    // screen, where every window still gets it.
+    QTimer::singleShot(0, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
+    });
     return application->Run();
 }

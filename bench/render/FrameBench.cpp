@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "DXDraw.h"
+#include "DisplayModeSource.h"
 #include "Frame.h"
 #include "MapCells.h"
 #include "MapFileName.h"
@@ -184,6 +187,71 @@ void BM_ShowFrameInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowFrameInWindow)->Args({640, 510})->Args({7680, 4320});
 
+// A screen that offers one mode: the picture's size, so full screen shows it at a whole scale.
+class OneModeScreen : public gravlok::DisplayModeSource {
+  public:
+    explicit OneModeScreen(QSize size) : size_(size) {}
+    std::vector<gravlok::DisplayMode> Modes(const QWidget&) const override {
+        return {{size_.width(), size_.height(), 32}};
+    }
+    int DesktopBitCount(const QWidget&) const override { return 32; }
+
+  private:
+    QSize size_;
+};
+
+// The screen's size and the picture shown full screen on it at the scale.
+QSize ScaledPictureSize(int scale) {
+    return QGuiApplication::primaryScreen()->size() / scale;
+}
+
+// A frame that changed everywhere, presented in full screen at the scale (the argument) and
+// painted: the same screenful of pixels at every scale.
+void BM_PresentFullScreen(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const QSize picture = ScaledPictureSize(scale);
+    gravlok::DXDraw display;
+    display.SetDisplayModeSource(std::make_shared<OneModeScreen>(picture));
+    display.Display() = {picture.width(), picture.height(), 32, true, true, true};
+    display.SetOptions(gravlok::doFullScreen);
+    display.show();
+    display.Initialize();
+    display.Flip();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    for (int pass = 0; pass < 100 && display.size() != screen; ++pass) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    if (display.PresentationScale() != scale) {
+        state.SkipWithError("the screen does not give the scale");
+        return;
+    }
+    QRgb colour = 0;
+    for (auto _ : state) {
+        display.Surface().Fill(colour++);
+        display.Flip();
+        display.repaint();
+    }
+}
+BENCHMARK(BM_PresentFullScreen)->Arg(1)->Arg(2)->Arg(4);
+
+// The same with QPainter's own scaling of the picture onto a screen-sized image.
+void BM_PresentFullScreenQPainter(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const QSize picture = ScaledPictureSize(scale);
+    QImage screen(QGuiApplication::primaryScreen()->size(), QImage::Format_RGB32);
+    QImage frame(picture, QImage::Format_RGB32);
+    QRgb colour = 0;
+    for (auto _ : state) {
+        frame.fill(colour++);
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRect(QPoint(0, 0), picture * scale), frame);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_PresentFullScreenQPainter)->Arg(1)->Arg(2)->Arg(4);
+
 // Each figure with the anchor it is read against.
 const gravlok::BenchRatio Ratios[] = {
     {"BM_ComposeFrame", "BM_FillSurface"},
@@ -194,6 +262,10 @@ const gravlok::BenchRatio Ratios[] = {
     {"BM_ComposeFrameQPainter", "BM_ComposeFrame"},
     {"BM_ComposeFrameAndFlip", "BM_ComposeFrame"},
     {"BM_ShowFrameInWindow/640/510", "BM_ComposeFrame"},
+    {"BM_PresentFullScreen/2", "BM_PresentFullScreen/1"},
+    {"BM_PresentFullScreen/4", "BM_PresentFullScreen/1"},
+    {"BM_PresentFullScreenQPainter/2", "BM_PresentFullScreen/2"},
+    {"BM_PresentFullScreenQPainter/4", "BM_PresentFullScreen/4"},
 };
 
 }  // namespace

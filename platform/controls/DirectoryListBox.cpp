@@ -82,11 +82,25 @@ void DirectoryListBox::ShowDirectories() {
 }
 
 void DirectoryListBox::AddItem(const QString& text, const QString& path, int level, bool open) {
-    auto* item = new QListWidgetItem(
-        style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), text,
-        this);
+    auto* item = new QListWidgetItem(FolderIcon(open), text, this);
     item->setData(PathRole, path);
     item->setData(ListItemDelegate::IndentRole, level);
+}
+
+const QIcon& DirectoryListBox::FolderIcon(bool open) {
+    QIcon& icon = open ? openFolderIcon_ : closedFolderIcon_;
+    if (icon.isNull()) {
+        icon = style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+    }
+    return icon;
+}
+
+void DirectoryListBox::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        openFolderIcon_ = QIcon();
+        closedFolderIcon_ = QIcon();
+    }
 }
 
 void DirectoryListBox::Open(const QListWidgetItem* item) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QListWidget>
 #include <QString>
 
@@ -44,6 +45,7 @@ class DirectoryListBox : public QListWidget {
     void DirectoryChanged(const QString& directory);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -51,12 +53,16 @@ class DirectoryListBox : public QListWidget {
   private:
     void ShowDirectories();
     void AddItem(const QString& text, const QString& path, int level, bool open);
+    const QIcon& FolderIcon(bool open);
     // Opens the item's directory once the event that chose it has been handled.
     void Open(const QListWidgetItem* item);
 
     QString directory_;
     QString drive_;
     FileListBox* fileList_ = nullptr;
+    // The style's folder icons, asked for once: each ask searches the icon theme.
+    QIcon openFolderIcon_;
+    QIcon closedFolderIcon_;
 };
 
 }  // namespace gravlok

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "DisplayError.h"
 
@@ -21,6 +23,76 @@ QSize LargestScreenSize() {
         largest = largest.expandedTo(screen->size());
     }
     return largest.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : largest;
+}
+
+// A mode of 24 bits keeps the eight bits of each component that 32 bits keep, so its pictures
+// are the same stored in 32 bits, the format the screen is painted from without a conversion.
+PixelFormat FullScreenPixelFormat(int bitCount) {
+    return bitCount == 24 ? PixelFormat::Xrgb8888 : *PixelFormatOfBitCount(bitCount);
+}
+
+// Copies the rows of `from` that differ from those of `to`, an image of the same size and
+// format; returns the first and the last row copied (first > last when none differs).
+std::pair<int, int> CopyChangedRows(const QImage& from, QImage& to) {
+    const auto rowBytes = static_cast<std::size_t>(from.width()) * from.depth() / 8;
+    int first = from.height();
+    int last = -1;
+    for (int y = 0; y < from.height(); ++y) {
+        const uchar* in = from.constScanLine(y);
+        if (std::memcmp(in, to.constScanLine(y), rowBytes) != 0) {
+            std::memcpy(to.scanLine(y), in, rowBytes);
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    return {first, last};
+}
+
+// One row of `count` pixels, each repeated `scale` times; the usual scales as constants, so the
+// repeats unroll.
+template <int Scale>
+void ScaleRow(const QRgb* in, QRgb* out, int count, int /*scale*/) {
+    for (int column = 0; column < count; ++column, out += Scale) {
+        for (int copy = 0; copy < Scale; ++copy) {
+            out[copy] = in[column];
+        }
+    }
+}
+
+void ScaleRowBy(const QRgb* in, QRgb* out, int count, int scale) {
+    for (int column = 0; column < count; ++column, out += scale) {
+        std::fill_n(out, scale, in[column]);
+    }
+}
+
+using RowScaler = void (*)(const QRgb* in, QRgb* out, int count, int scale);
+
+RowScaler RowScalerFor(int scale) {
+    switch (scale) {
+        case 2:
+            return ScaleRow<2>;
+        case 3:
+            return ScaleRow<3>;
+        case 4:
+            return ScaleRow<4>;
+        default:
+            return ScaleRowBy;
+    }
+}
+
+// Writes the part `from` of the 32-bit `source` into `band` from its top-left corner, each pixel
+// as a square of scale × scale.
+void ScaleInto(const QImage& source, const QRect& from, int scale, QImage& band) {
+    const RowScaler scaleRow = RowScalerFor(scale);
+    const auto rowBytes = static_cast<std::size_t>(from.width()) * scale * sizeof(QRgb);
+    for (int row = 0; row < from.height(); ++row) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + row));
+        auto* out = reinterpret_cast<QRgb*>(band.scanLine(row * scale));
+        scaleRow(in + from.left(), out, from.width(), scale);
+        for (int copy = 1; copy < scale; ++copy) {
+            std::memcpy(band.scanLine(row * scale + copy), out, rowBytes);
+        }
+    }
 }
 
 }  // namespace
@@ -94,7 +166,7 @@ void DXDraw::Initialize() {
             const QSize surfaceSize = FullScreenSurfaceSize(mode);
             fullScreenActive_ = true;
             emit FullScreenChanged(true);
-            MakeSurface(surfaceSize, *PixelFormatOfBitCount(mode.BitCount));
+            MakeSurface(surfaceSize, FullScreenPixelFormat(mode.BitCount));
         } else {
             MakeSurface(WindowedSurfaceSize(), WindowedPixelFormat());
         }
@@ -124,6 +196,7 @@ void DXDraw::Finalize() {
         ~Cleanup() {
             display.surface_ = gravlok::Surface();
             display.front_ = QImage();
+            display.band_ = QImage();
             display.initialized_ = false;
             display.finalizing_ = false;
             if (display.fullScreenActive_) {
@@ -140,12 +213,23 @@ void DXDraw::Flip() {
     if (!CanDraw()) {
         return;
     }
-    const QRect before = PresentationRect();
-    // A copy in the format the screen paints fastest; the back surface is free for the next
-    // frame at once.
-    front_ = surface_.Image().convertToFormat(QImage::Format_RGB32);
-    // Only the picture changes; the rest of a large window is left as it is.
-    update(before | PresentationRect());
+    const QImage& back = surface_.Image();
+    if (front_.size() != back.size() || front_.format() != back.format()) {
+        const QRect before = PresentationRect();
+        // Pixels of its own: sharing the back surface's would make the next frame copy them.
+        front_ = back.copy();
+        update(before | PresentationRect());
+        return;
+    }
+    // Only the rows that changed are copied and painted again; a frame the screen already shows
+    // costs no painting at all.
+    const auto [first, last] = CopyChangedRows(back, front_);
+    if (first <= last) {
+        const int scale = PresentationScale();
+        const QRect picture = PresentationRect();
+        update(picture.left(), picture.top() + first * scale, picture.width(),
+               (last - first + 1) * scale);
+    }
 }
 
 int DXDraw::PresentationScale() const {
@@ -189,10 +273,41 @@ void DXDraw::paintEvent(QPaintEvent* event) {
     for (const QRect& part : event->region().subtracted(picture)) {
         painter.fillRect(part, around);
     }
-    if (!front_.isNull()) {
-        // Whole-pixel scaling only, never smoothed, also for the device pixel ratio.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(picture, front_);
+    const QRect shown = event->region().boundingRect() & picture;
+    if (shown.isEmpty()) {
+        return;
+    }
+    // Whole-pixel scaling only, never smoothed, also for the device pixel ratio.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const int scale = PresentationScale();
+    if (scale == 1) {
+        painter.drawImage(shown.topLeft(), front_, shown.translated(-picture.topLeft()));
+    } else {
+        DrawScaled(painter, picture.topLeft(), shown.translated(-picture.topLeft()), scale);
+    }
+}
+
+void DXDraw::DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int scale) {
+    // A band of rows at a time: QPainter's own scaling is many times slower than a copy, and a
+    // buffer the size of the scaled picture would cost a screen's worth of memory.
+    constexpr int BandRows = 16;
+    const QRect source(QPoint(area.left() / scale, area.top() / scale),
+                       QPoint(area.right() / scale, area.bottom() / scale));
+    const QSize bandSize(front_.width() * scale, BandRows * scale);
+    if (band_.width() < bandSize.width() || band_.height() < bandSize.height()) {
+        band_ = QImage(bandSize, QImage::Format_RGB32);
+    }
+    for (int top = source.top(); top <= source.bottom(); top += BandRows) {
+        const QRect rows(source.left(), top, source.width(),
+                         std::min(BandRows, source.bottom() + 1 - top));
+        if (front_.format() == QImage::Format_RGB32) {
+            ScaleInto(front_, rows, scale, band_);
+        } else {
+            const QImage converted = front_.copy(rows).convertToFormat(QImage::Format_RGB32);
+            ScaleInto(converted, converted.rect(), scale, band_);
+        }
+        painter.drawImage(origin + rows.topLeft() * scale, band_,
+                          QRect(QPoint(0, 0), rows.size() * scale));
     }
 }
 

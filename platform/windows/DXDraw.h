@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -83,7 +84,8 @@ class DXDraw : public QWidget {
     // The back surface (null while not initialised).
     gravlok::Surface& Surface() { return surface_; }
     PixelFormat SurfacePixelFormat() const { return surface_.Format(); }
-    // Shows the back surface; does nothing when CanDraw() is false.
+    // Shows the back surface: the widget repaints the rows that differ from the picture shown,
+    // and nothing for the same picture. Does nothing when CanDraw() is false.
     void Flip();
     // The picture the last Flip() showed, as the widget paints it (before scaling).
     const QImage& PresentedFrame() const { return front_; }
@@ -121,6 +123,8 @@ class DXDraw : public QWidget {
     PixelFormat WindowedPixelFormat() const;
     void MakeSurface(QSize size, PixelFormat format);
     QRect PresentationRect() const;
+    // Paints the part `area` (in scaled picture coordinates) of the picture at `origin`, scaled.
+    void DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int scale);
 
     DXDrawOptions options_;
     DXDrawDisplay display_;
@@ -136,6 +140,7 @@ class DXDraw : public QWidget {
 
     gravlok::Surface surface_;
     QImage front_;
+    QImage band_;  // a few scaled rows on their way to the screen in full screen
     ColorTableEntries colorTable_{};
     ColorTableEntries defaultColorTable_{};
     std::shared_ptr<DisplayModeSource> modeSource_;

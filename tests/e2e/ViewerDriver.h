@@ -34,7 +34,9 @@ inline const QPoint BrowserButtonCentre{47, 15};  // in the viewer's client area
 // std::runtime_error with what was seen instead, which fails the test that asked.
 class ViewerDriver {
   public:
-    ViewerDriver(const XSession& session, const QString& mapDirectory);
+    // Runs the program built with the tests, or another build of it.
+    ViewerDriver(const XSession& session, const QString& mapDirectory,
+                 const QString& program = QStringLiteral(GRAVLOK_E2E_VIEWER));
 
     const Desktop& Screen() const { return desktop_; }
     ChildProcess& Process() { return *process_; }

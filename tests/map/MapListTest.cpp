@@ -51,6 +51,14 @@ TEST(MapList, NamesEqualButForCaseKeepTheirByteOrder) {
     EXPECT_EQ(list.Entries(), (Names{"A.qvl", "a.qvl", "Ab.qvl", "ab.qvl", "B.qvl"}));
 }
 
+TEST(MapList, LongNamesAlikeAtTheStartSortByWhatFollows) {
+    TempDir dir;
+    const MapList list = ListOf(dir, {"LevelName-b.qvl", "levelname-a.qvl", "LEVELNAME-A.qvl",
+                                      "level10.qvl", "Level1.qvl", "levelname.qvl"});
+    EXPECT_EQ(list.Entries(), (Names{"Level1.qvl", "level10.qvl", "LEVELNAME-A.qvl",
+                                     "levelname-a.qvl", "LevelName-b.qvl", "levelname.qvl"}));
+}
+
 TEST(MapList, SortsByTheUnicodeCaseFoldingOfTheirNames) {
     TempDir dir;
     const MapList list = ListOf(dir, {"äpfel.qvl", "Äpfel.qvl", "Zebra.qvl", "apfel.qvl", "ÖL.qvl",

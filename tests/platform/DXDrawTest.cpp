@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +29,17 @@ class FakeScreen : public DisplayModeSource {
   private:
     std::vector<DisplayMode> modes_;
     int desktopBits_;
+};
+
+// The region of every paint the watched widget gets.
+struct PaintRecorder : QObject {
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+    std::vector<QRegion> regions;
 };
 
 // The viewer's layout: a 30-pixel bar above a display area, 640 × 480 in all, in a window that
@@ -126,13 +138,36 @@ TEST_F(ViewerLayout, FlipPresentsOnlyWhenItCanDraw) {
     EXPECT_EQ(shown.pixel(320, 225), qRgb(255, 199, 0));
 }
 
+TEST_F(ViewerLayout, FlipKeepsAPictureOfItsOwnAndRepaintsOnlyTheRowsThatChanged) {
+    PaintRecorder paints;
+    display->installEventFilter(&paints);
+    display->Initialize();
+    display->Surface().Fill(qRgb(255, 199, 0));
+    display->Flip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }));
+    paints.regions.clear();
+
+    const uchar* back = display->Surface().Image().constBits();
+    display->Flip();  // the picture on screen again
+    display->Surface().Fill(QRect(0, 100, 640, 2), qRgb(0, 159, 0));
+    EXPECT_EQ(display->Surface().Image().constBits(), back) << "drawing copied the back surface";
+    EXPECT_EQ(display->PresentedFrame().pixel(5, 100), qRgb(255, 199, 0));
+    display->Flip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }));
+    ASSERT_EQ(paints.regions.size(), 1u);
+    EXPECT_EQ(paints.regions[0], QRegion(0, 100, 640, 2));
+    EXPECT_EQ(display->PresentedFrame().pixel(5, 101), qRgb(0, 159, 0));
+    EXPECT_EQ(display->grab().toImage().pixel(5, 101), qRgb(0, 159, 0));
+}
+
 TEST_F(ViewerLayout, FullScreenTakesTheRequestedModeLessWhatSurroundsTheDisplay) {
     UseScreen({{640, 480, 24}, {800, 600, 24}});
     display->SetOptions(display->Options() | doFullScreen);
     display->Initialize();
     EXPECT_TRUE(window.isFullScreen() || window.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_EQ(display->Surface().Rect().size(), QSize(640, 450));
-    EXPECT_EQ(display->SurfacePixelFormat(), PixelFormat::Rgb888);
+    // 24 bits keep what 32 bits keep of a colour: the same picture, painted without conversion.
+    EXPECT_EQ(display->SurfacePixelFormat(), PixelFormat::Xrgb8888);
     display->Finalize();
     EXPECT_FALSE(window.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_EQ(events, "IF");
@@ -234,25 +269,37 @@ TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
     const QSize screen = display.screen()->size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return display.size() == screen; }));
     ASSERT_EQ(display.Surface().Rect().size(), QSize(300, 200));
-    display.Surface().Fill(qRgb(255, 199, 0));
+    QImage pattern(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y) {
+        for (int x = 0; x < pattern.width(); ++x) {
+            pattern.setPixel(x, y, qRgb(x & 255, y, (x * 7 + y * 3) & 255));
+        }
+    }
+    display.Surface().Draw(Surface::FromImage(pattern, display.SurfacePixelFormat()), 0, 0);
     display.Flip();
     const int scale = std::min(screen.width() / 300, screen.height() / 200);
     ASSERT_GE(scale, 2);
     EXPECT_EQ(display.PresentationScale(), scale);
-    const QImage shown = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect picture(
         QPoint((screen.width() - 300 * scale) / 2, (screen.height() - 200 * scale) / 2),
         QSize(300, 200) * scale);
-    EXPECT_EQ(shown.pixel(picture.topLeft()), qRgb(255, 199, 0));
-    EXPECT_EQ(shown.pixel(picture.bottomRight()), qRgb(255, 199, 0));
-    if (picture.left() > 0) {
-        EXPECT_EQ(shown.pixel(picture.left() - 1, picture.center().y()), qRgb(0, 0, 0));
-    }
-    if (picture.top() > 0) {
-        EXPECT_EQ(shown.pixel(picture.center().x(), picture.top() - 1), qRgb(0, 0, 0));
-    }
-    if (picture.right() + 1 < screen.width()) {
-        EXPECT_EQ(shown.pixel(picture.right() + 1, picture.center().y()), qRgb(0, 0, 0));
+    const auto expectedAt = [&](QPoint at) {
+        const QPoint inPicture = at - picture.topLeft();
+        return picture.contains(at) ? pattern.pixel(inPicture.x() / scale, inPicture.y() / scale)
+                                    : qRgb(0, 0, 0);
+    };
+    // The whole screen, and a part whose edges cut through the scaled pixels.
+    const QRect parts[] = {display.rect(), picture.adjusted(-1, 3, -scale - 1, -5)};
+    for (const QRect& part : parts) {
+        const QImage shown = display.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+        int mismatches = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                mismatches += shown.pixel(x, y) != expectedAt(part.topLeft() + QPoint(x, y));
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << part.x() << "," << part.y() << " " << part.width() << "x"
+                                 << part.height();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProxyStyle>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -164,6 +165,26 @@ TEST_F(DirectoryListBoxTest, ShowsThePathFromTheDrivesRootThenTheSubDirectories)
     EXPECT_EQ(ItemTexts(directories), expected);
     EXPECT_EQ(directories.currentItem()->text(), QStringLiteral("b"));
     EXPECT_EQ(files.Directory(), Q(root / "a/b"));
+}
+
+// Counts the folder icons asked for.
+struct FolderIconCounter : QProxyStyle {
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        asked += icon == SP_DirOpenIcon || icon == SP_DirClosedIcon;
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    mutable int asked = 0;
+};
+
+TEST_F(DirectoryListBoxTest, AsksTheStyleForEachFolderIconOnce) {
+    auto* style = new FolderIconCounter;
+    style->setParent(&directories);
+    directories.setStyle(style);
+    directories.SetDirectory(Q(root / "a/b/D"));
+    directories.SetDirectory(Q(root / "a/b"));
+    ASSERT_GT(directories.count(), 4);
+    EXPECT_EQ(style->asked, 2);
 }
 
 TEST_F(DirectoryListBoxTest, DoubleClickOrEnterOpensAndTheFileListFollows) {

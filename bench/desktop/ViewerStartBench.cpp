@@ -1,0 +1,229 @@
+// The viewer's start-up, from starting the program to its browser window being viewable on the
+// desktop tests' private X server, beside a bare Qt program that shows a window with a combo
+// box and two list widgets (what the browser is made of), and, given --baseline, beside another
+// build of the viewer. They take turns, run after run; the medians are compared.
+//
+//   viewer_start_bench [--runs N] [--baseline VIEWER]    (default: 20 runs of each)
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Await.h"
+#include "ChildProcess.h"
+#include "ViewerDriver.h"
+#include "XSession.h"
+
+namespace {
+
+using namespace gravlok::e2e;
+using Clock = std::chrono::steady_clock;
+
+const QSize ScreenSize{1024, 768};
+const char* const BareBrowserSwitch = "--bare-browser";
+
+// The anchor: the browser's three list controls in a window of its size, and nothing else.
+int RunBareBrowser(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("bare browser"));
+    auto* layout = new QHBoxLayout(&window);
+    auto* drives = new QComboBox;
+    drives->addItem(QStringLiteral("/"));
+    layout->addWidget(drives);
+    layout->addWidget(new QListWidget);
+    layout->addWidget(new QListWidget);
+    window.resize(BrowserClientSize);
+    window.show();
+    return application.exec();
+}
+
+// A window asked about may be gone by then; that is no reason to end.
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
+// Watches the top-level windows of one X display come up.
+class MapWatch {
+  public:
+    explicit MapWatch(const QString& displayName)
+        : display_(XOpenDisplay(displayName.toLocal8Bit().constData())) {
+        if (display_ == nullptr) {
+            throw std::runtime_error("cannot open the X display");
+        }
+        XSetErrorHandler(IgnoreXError);
+        pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~MapWatch() { XCloseDisplay(display_); }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Forgets what came before: the next wait sees only windows made from now on.
+    void Reset() {
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        created_.clear();
+    }
+
+    // The moment a window of the process became viewable; throws when none did in time.
+    Clock::time_point AwaitViewable(qint64 pid) {
+        const auto deadline = Clock::now() + StartTimeout;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        while (Clock::now() < deadline) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == CreateNotify) {
+                    created_.push_back(event.xcreatewindow.window);
+                } else if (event.type == MapNotify && Viewable(pid)) {
+                    return Clock::now();
+                }
+            }
+            poll(&connection, 1, 100);
+        }
+        throw std::runtime_error("no window of the program became viewable");
+    }
+
+  private:
+    // Whether a top-level window made since the reset belongs to the process and is viewable
+    // (the window manager maps it inside its frame, whose map the root reports).
+    bool Viewable(qint64 pid) {
+        for (Window window : created_) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, window, &attributes) != 0 &&
+                attributes.map_state == IsViewable && PidOf(window) == pid) {
+                return true;
+            }
+        }
+        return false;
+    }
+    long PidOf(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data != nullptr) {
+            if (format == 32 && count == 1) {
+                pid = *reinterpret_cast<const long*>(data);
+            }
+            XFree(data);
+        }
+        return pid;
+    }
+
+    Display* display_;
+    Atom pidAtom_;
+    std::vector<Window> created_;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Milliseconds from starting the program to its first window viewable.
+double StartOnce(MapWatch& watch, const XSession& session, const QString& program,
+                 const QStringList& arguments, const QString& directory) {
+    watch.Reset();
+    const auto start = Clock::now();
+    ChildProcess process(program, arguments, session.Environment(), directory);
+    const auto shown = watch.AwaitViewable(process.Pid());
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
+int RunBenchmark(int runs, const QString& baseline) {
+    const XSession session(ScreenSize);
+    MapWatch watch(session.Environment().value(QStringLiteral("DISPLAY")));
+    // A directory like a user's: a few maps and folders.
+    QTemporaryDir maps;
+    for (const char* name : {"a", "b", "c"}) {
+        QDir(maps.path()).mkdir(QString::fromLatin1(name));
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString viewer = QStringLiteral(GRAVLOK_E2E_VIEWER);
+    std::vector<double> viewerMs;
+    std::vector<double> bareMs;
+    std::vector<double> baselineMs;
+    std::printf("Start to first window viewable, in ms: the viewer's browser, a bare program%s\n",
+                baseline.isEmpty() ? "" : ", the baseline viewer's browser");
+    for (int run = 1; run <= runs; ++run) {
+        viewerMs.push_back(StartOnce(watch, session, viewer, {}, maps.path()));
+        bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
+        std::printf("run %2d  %7.1f  %7.1f", run, viewerMs.back(), bareMs.back());
+        if (!baseline.isEmpty()) {
+            baselineMs.push_back(StartOnce(watch, session, baseline, {}, maps.path()));
+            std::printf("  %7.1f", baselineMs.back());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    const double viewerMedian = Median(viewerMs);
+    const double bareMedian = Median(bareMs);
+    std::printf("median  %7.1f  %7.1f\n", viewerMedian, bareMedian);
+    std::printf("start -> browser viewable / bare combo-and-lists program = %.3f\n",
+                viewerMedian / bareMedian);
+    if (!baseline.isEmpty()) {
+        std::printf(
+            "start -> browser viewable / the baseline viewer's = %.3f (its own / bare: "
+            "%.3f)\n",
+            viewerMedian / Median(baselineMs), Median(baselineMs) / bareMedian);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], BareBrowserSwitch) == 0) {
+        return RunBareBrowser(argc, argv);
+    }
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "The viewer's start-up to its browser window beside a bare program with a combo box "
+        "and two list widgets, on a private X server.");
+    parser.addHelpOption();
+    const QCommandLineOption runsOption("runs", "Start each program <N> times.", "N", "20");
+    const QCommandLineOption baselineOption(
+        "baseline", "Also start <VIEWER>, another build of the viewer.", "VIEWER");
+    parser.addOptions({runsOption, baselineOption});
+    parser.process(application);
+    bool valid = false;
+    const int runs = parser.value(runsOption).toInt(&valid);
+    if (!valid || runs < 1 || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    try {
+        return RunBenchmark(runs, parser.value(baselineOption));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "viewer_start_bench: %s\n", error.what());
+        return 1;
+    }
+}
