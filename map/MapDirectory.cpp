@@ -97,7 +97,7 @@ std::string WhyNotListed(const std::string& directory, const std::string& name,
         return "is a hidden file";
     }
     if (!MatchesMask(name, mask)) {
-        return "is not named like a map (" + mask + ")";
+        return "is not a map file: its name does not match " + mask;
     }
     if (!S_ISREG(status.st_mode)) {
         return "is " + KindOf(status.st_mode) + ", not a map file";

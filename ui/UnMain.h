@@ -64,7 +64,7 @@ class TForm1 : public gravlok::DXForm {
     void CreateDisplay();
     void CreateTimer();
 
-    gravlok::ChangeWatch mapWatch_;
+    gravlok::ChangeWatch mapWatch_{this};
 };
 
 extern TForm1* Form1;

@@ -224,7 +224,7 @@ TEST(MapList, SaysWhyANameIsNotListed) {
     } cases[] = {
         {"a.qvl", ""},
         {".hidden.qvl", "is a hidden file"},
-        {"notes.txt", "is not named like a map (*.qvl)"},
+        {"notes.txt", "is not a map file: its name does not match *.qvl"},
         {"folder.qvl", "is a directory, not a map file"},
         {"pipe.qvl", "is a FIFO, not a map file"},
     };
