@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "ConnectHandler.h"
 #include "Drives.h"
-#include "HandlerCall.h"
 #include "PathDrop.h"
 #include "ViewerFixture.h"
 #include "WidgetTestHelpers.h"
@@ -171,6 +171,14 @@ class OpenPathTest : public ViewerFixture {
         ::mkfifo((maps / "pipe.qvl").c_str(), 0644);
     }
     QString Path(const std::string& name) const { return QString::fromStdString(maps / name); }
+    // Opens the path with its error in the box, as a connected handler has it.
+    static void Open(const QString& path) {
+        try {
+            Form2->OpenPath(path);
+        } catch (...) {
+            ReportHandlerException(std::current_exception());
+        }
+    }
     std::string Here() const { return maps.Path(); }
 };
 
@@ -193,7 +201,7 @@ TEST_F(OpenPathTest, OpensAMapInTheViewerAndADirectoryInTheBrowser) {
         // Opening a directory from the viewer goes back to the browser.
         Form2->hide();
         Form1->show();
-        CallHandler([&] { Form2->OpenPath(item.path); });
+        Open(item.path);
         const bool viewer = item.code != 0;
         EXPECT_EQ(Form1->isVisible(), viewer) << item.name;
         EXPECT_EQ(Form2->isVisible(), !viewer) << item.name;
@@ -221,7 +229,7 @@ TEST_F(OpenPathTest, WhatTheListWouldNotHoldIsNamedWithWhyAndChangesNothing) {
     Files().SetItemIndex(1);
     for (const auto& item : cases) {
         errors.boxes.clear();
-        CallHandler([&] { Form2->OpenPath(Path(item.name)); });
+        Open(Path(item.name));
         EXPECT_EQ(errors.Texts(),
                   std::vector<QString>{u'"' + Path(item.name) + u'"' + item.message});
         EXPECT_TRUE(Form2->isVisible()) << item.name;
