@@ -22,10 +22,11 @@ std::runtime_error Failure(const QString& what) {
 
 }  // namespace
 
-ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory)
+ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory,
+                           const QStringList& arguments)
     : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {
-    process_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_VIEWER, QStringList{},
-                                              session.Environment(), mapDirectory, logPath_);
+    process_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_VIEWER, arguments, session.Environment(),
+                                              mapDirectory, logPath_);
 }
 
 QString ViewerDriver::Log() const {

@@ -34,7 +34,9 @@ inline const QPoint BrowserButtonCentre{47, 15};  // in the viewer's client area
 // std::runtime_error with what was seen instead, which fails the test that asked.
 class ViewerDriver {
   public:
-    ViewerDriver(const XSession& session, const QString& mapDirectory);
+    // Starts the program in the directory, with the command-line arguments.
+    ViewerDriver(const XSession& session, const QString& mapDirectory,
+                 const QStringList& arguments = {});
 
     const Desktop& Screen() const { return desktop_; }
     ChildProcess& Process() { return *process_; }
