@@ -167,6 +167,7 @@ void TForm1::ReloadQuietly() {
     try {
         gravlok::LoadMap(QFile::encodeName(mapWatch_.Path()).toStdString(), MapCells);
     } catch (const IoError&) {
+        // Nobody asked for this read, so no box; the next change of the file tries again.
     }
 }
 

@@ -82,32 +82,25 @@ TEST_F(ChangeWatchTest, WhatLeavesTheFileAsItWasGivesNothing) {
 }
 
 TEST_F(ChangeWatchTest, ABurstOfWritesGivesOneChangedOnceTheFileIsComplete) {
-    // Three writes closer together than the quiet moment; a machine too busy to keep them so
-    // makes the round say nothing, and it is tried again.
     const std::string whole = "first part, second part, last part";
-    for (int round = 0; round < 5; ++round) {
-        changed.clear();
-        std::string seenAtChange;
-        const auto connection =
-            QObject::connect(&watch, &ChangeWatch::Changed, [&] { seenAtChange = Contents(file); });
-        const auto start = std::chrono::steady_clock::now();
+    std::string seenAtChange;
+    QObject::connect(&watch, &ChangeWatch::Changed, [&] { seenAtChange = Contents(file); });
+    // Three writes closer together than the quiet moment.
+    const auto start = std::chrono::steady_clock::now();
+    {
         std::ofstream writer(file, std::ios::binary | std::ios::trunc);
         for (const std::size_t end : {std::size_t{11}, std::size_t{24}, whole.size()}) {
             writer << whole.substr(writer.tellp(), end - writer.tellp()) << std::flush;
             QTest::qWait(ChangeWatch::QuietMs / 5);
         }
-        writer.close();
-        const auto spent = std::chrono::steady_clock::now() - start;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }));
-        QTest::qWait(SettledMs);
-        QObject::disconnect(connection);
-        if (spent < std::chrono::milliseconds(ChangeWatch::QuietMs)) {
-            EXPECT_EQ(changed.count(), 1);
-            EXPECT_EQ(seenAtChange, whole);
-            return;
-        }
     }
-    GTEST_SKIP() << "the machine was too busy to write a burst";
+    const auto spent = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seenAtChange == whole; }));
+    QTest::qWait(SettledMs);
+    // A machine too busy to keep the writes together may have seen a pause between them.
+    if (spent < std::chrono::milliseconds(ChangeWatch::QuietMs)) {
+        EXPECT_EQ(changed.count(), 1);
+    }
 }
 
 TEST(ChangeWatch, ADirectoryGivesChangedWhenItsEntriesChange) {
