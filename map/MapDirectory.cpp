@@ -14,6 +14,7 @@
 
 #include "CaseFolding.h"
 #include "IoError.h"
+#include "MapList.h"
 
 namespace gravlok {
 
@@ -23,6 +24,27 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
 };
 using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
+
+// Hidden files are those whose name starts with ".", as file managers have it.
+bool IsHidden(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "a special file";
+}
 
 // Only regular files are maps; the entry's type saves a stat call where the file system
 // reports it, and links and unknown types are looked up with the link followed.
@@ -116,6 +138,24 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     }
 }
 
+std::string WhyNotListed(const std::string& directory, const std::string& name,
+                         const std::string& mask) {
+    struct stat status {};
+    if (::stat(JoinPath(directory, name).c_str(), &status) != 0) {
+        throw IoError(errno);
+    }
+    if (IsHidden(name)) {
+        return "is a hidden file";
+    }
+    if (!MatchesMask(name, mask)) {
+        return "is not a map file: its name does not match " + mask;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "is " + KindOf(status.st_mode) + ", not a map file";
+    }
+    return {};
+}
+
 std::vector<std::string> ListMapFiles(const std::string& directory, const std::string& mask) {
     DirectoryHandle handle(::opendir(directory.c_str()));
     if (!handle) {
@@ -131,11 +171,8 @@ std::vector<std::string> ListMapFiles(const std::string& directory, const std::s
             }
             break;
         }
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
         const std::string name = entry->d_name;
-        if (MatchesMask(name, mask) && IsRegularFile(handle.get(), *entry)) {
+        if (!IsHidden(name) && MatchesMask(name, mask) && IsRegularFile(handle.get(), *entry)) {
             names.push_back(name);
         }
     }

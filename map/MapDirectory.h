@@ -12,6 +12,12 @@ namespace gravlok {
 // when the directory cannot be read.
 std::vector<std::string> ListMapFiles(const std::string& directory, const std::string& mask);
 
+// Why ListMapFiles(directory, mask) would leave out `name`: "" when it lists it, otherwise
+// what the name is, as in "is a hidden file". Throws IoError when the name cannot be looked up
+// (it is not there, say).
+std::string WhyNotListed(const std::string& directory, const std::string& name,
+                         const std::string& mask);
+
 // Whether `name` matches one of the ";"-separated patterns of `mask`, ignoring case.
 bool MatchesMask(const std::string& name, const std::string& mask);
 

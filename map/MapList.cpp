@@ -1,5 +1,7 @@
 #include "MapList.h"
 
+#include <algorithm>
+
 #include "MapDirectory.h"
 
 namespace gravlok {
@@ -25,6 +27,20 @@ void MapList::ReadEntries() {
     entries_.clear();
     selection_ = NoSelection;
     entries_ = ListMapFiles(directory_, mask_);
+}
+
+bool MapList::SelectByName(const std::string& name) {
+    const auto found = std::find(entries_.begin(), entries_.end(), name);
+    SetSelection(found == entries_.end() ? NoSelection
+                                         : static_cast<int>(found - entries_.begin()));
+    return selection_ != NoSelection;
+}
+
+void MapList::Refresh() {
+    const std::string selected =
+        selection_ == NoSelection ? std::string() : entries_[static_cast<std::size_t>(selection_)];
+    entries_ = ListMapFiles(directory_, mask_);
+    SelectByName(selected);
 }
 
 void MapList::SetSelection(int position) {

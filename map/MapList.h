@@ -29,6 +29,15 @@ class MapList {
     // A position outside the entries leaves nothing selected.
     void SetSelection(int position);
 
+    // Selects the entry called `name` (exactly, bytes for bytes); returns false and leaves
+    // nothing selected when there is none.
+    bool SelectByName(const std::string& name);
+
+    // Reads the entries of the directory again, keeping the selected name selected; a selected
+    // map that has gone leaves nothing selected. When the directory cannot be read the list
+    // stays as it was and the IoError is thrown.
+    void Refresh();
+
     // The selected map's full path, or "" when nothing is selected.
     std::string CurrentMapPath() const;
 

@@ -1,5 +1,10 @@
 #include "StartUp.h"
 
+#include <QFileInfo>
+
+#include "ConnectHandler.h"
+#include "Directories.h"
+#include "PathDrop.h"
 #include "UnBrowser.h"
 #include "UnMain.h"
 
@@ -7,4 +12,37 @@ void CreateWindows(gravlok::Application& application, const QString& startDirect
     Form2 = new TForm2(startDirectory);
     Form1 = new TForm1();
     application.SetMainForm(Form2);
+    // A drop on either window does what naming it on the command line does.
+    for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form1)}) {
+        gravlok::ConnectHandler(new PathDrop(*window), &PathDrop::Dropped, Form2,
+                                &TForm2::OpenPath);
+    }
+}
+
+QString StartDirectoryFor(const QString& path) {
+    if (path.isEmpty()) {
+        return gravlok::CurrentDirectory();
+    }
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        return target.absoluteFilePath();
+    }
+    // A map in a directory that is not there: opening the map will say so, naming it.
+    return gravlok::DirectoryError(target.absolutePath()) == 0 ? target.absolutePath()
+                                                               : gravlok::CurrentDirectory();
+}
+
+void ShowFirstWindow(const QString& path) {
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+        Form2->show();
+        return;
+    }
+    try {
+        Form2->OpenPath(path);
+    } catch (...) {
+        // No box may open before the event loop runs; the browser stays, as after a failed
+        // double-click.
+        Form2->show();
+        gravlok::Application::Instance()->ShowExceptionLater(std::current_exception());
+    }
 }

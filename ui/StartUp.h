@@ -6,5 +6,15 @@
 
 // The program's windows in their start-up order: the browser, opening `startDirectory`, then
 // the viewer. The browser is the main window. Form2 and Form1 point to them; the caller owns
-// them and shows the one it starts with.
+// them and shows the one it starts with. A map or directory dropped on either window opens as
+// TForm2::OpenPath says.
 void CreateWindows(gravlok::Application& application, const QString& startDirectory);
+
+// The directory the browser starts in when the user names `path`: the path itself for a
+// directory, the directory it lies in for anything else, the working directory for none.
+QString StartDirectoryFor(const QString& path);
+
+// Shows the window the program starts with once the windows are built: the browser alone, or,
+// when `path` names anything but a directory, what opening it gives (the viewer on a map). When
+// it cannot be opened the browser shows and the error box tells why once the event loop runs.
+void ShowFirstWindow(const QString& path);

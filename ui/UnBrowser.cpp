@@ -1,11 +1,16 @@
 #include "UnBrowser.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPalette>
+#include <cerrno>
 
 #include "Application.h"
 #include "ConnectHandler.h"
 #include "Directories.h"
+#include "IoError.h"
+#include "MapDirectory.h"
 #include "UnMain.h"
 #include "WindowColors.h"
 #include "WindowFont.h"
@@ -32,6 +37,21 @@ void SetControlLook(QWidget& control) {
     control.setPalette(colours);
     control.setAutoFillBackground(true);
     control.setFont(QFont(WindowFontFamily, ControlFontPoints));
+}
+
+std::string ToPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Runs `step`; the IoError it throws names `path`, so the user knows which file was meant.
+template <class Step>
+auto NamingPath(const QString& path, Step step) {
+    try {
+        return step();
+    } catch (const gravlok::IoError& error) {
+        throw gravlok::IoError(error.ErrorNumber(),
+                               QStringLiteral("\"%1\": %2").arg(path, error.what()).toStdString());
+    }
 }
 
 }  // namespace
@@ -83,6 +103,44 @@ void TForm2::OpenStartDirectory(const QString& startDirectory) {
             // Nothing nearer can be read either: the lists stay empty, as the box has said.
         }
     }
+}
+
+void TForm2::OpenPath(const QString& path) {
+    const QFileInfo target(path);
+    const QString fullPath = target.absoluteFilePath();
+    if (target.isDir()) {
+        NamingPath(fullPath, [&] { DirectoryListBox1->SetDirectory(fullPath); });
+        ShowBrowser();
+        return;
+    }
+    const std::string why = NamingPath(fullPath, [&] {
+        return gravlok::WhyNotListed(ToPath(target.absolutePath()), ToPath(target.fileName()),
+                                     MapList.Mask());
+    });
+    if (!why.empty()) {
+        throw gravlok::IoError(
+            EINVAL,
+            QStringLiteral("\"%1\" %2").arg(fullPath, QString::fromStdString(why)).toStdString());
+    }
+    NamingPath(fullPath, [&] { SelectMap(target.absolutePath(), target.fileName()); });
+    FileListBox1DblClick();
+}
+
+void TForm2::ShowBrowser() {
+    Form1->hide();
+    show();
+}
+
+void TForm2::SelectMap(const QString& directory, const QString& name) {
+    DirectoryListBox1->SetDirectory(directory);
+    // The list may not have caught up with a map made a moment ago.
+    if (!MapList.SelectByName(ToPath(name))) {
+        FileListBox1->Refresh();
+        if (!MapList.SelectByName(ToPath(name))) {
+            throw gravlok::IoError(ENOENT);
+        }
+    }
+    FileListBox1->ShowSelection();
 }
 
 void TForm2::FileListBox1DblClick() {

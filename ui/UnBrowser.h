@@ -21,6 +21,8 @@ class TForm2 : public gravlok::Form {
 
   private:
     void OpenStartDirectory(const QString& startDirectory);
+    void ShowBrowser();
+    void SelectMap(const QString& directory, const QString& name);
 
     gravlok::FileListContentsOf<gravlok::MapList> mapListContents_{MapList};
 
@@ -35,6 +37,12 @@ class TForm2 : public gravlok::Form {
     void FileListBox1DblClick();
     // Enter opens the selected map as a double-click does.
     void FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+
+    // Opens what the user points at (names on the command line, drops on a window): a
+    // directory shows in the browser, a map opens in the viewer as a double-click on it does.
+    // Anything the file list would not hold throws IoError naming it and why, and changes
+    // nothing; a map that cannot be read fails as a double-click does.
+    void OpenPath(const QString& path);
 
     // The selected map's full path, "" when none is selected.
     std::string CurrentMapPath() const { return MapList.CurrentMapPath(); }

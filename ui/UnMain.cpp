@@ -1,11 +1,13 @@
 #include "UnMain.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QVBoxLayout>
 
 #include "Application.h"
 #include "ConnectHandler.h"
 #include "Frame.h"
+#include "IoError.h"
 #include "MapReader.h"
 #include "Tileset.h"
 #include "UnBrowser.h"
@@ -76,6 +78,7 @@ TForm1::TForm1() {
 
     ConnectHandler(this, &TForm1::OnKeyDown, this, &TForm1::FormKeyDown);
     ConnectHandler(this, &TForm1::OnClose, this, &TForm1::FormClose);
+    ConnectHandler(&mapWatch_, &ChangeWatch::Changed, this, &TForm1::ReloadQuietly);
     FormCreate();
 }
 
@@ -155,7 +158,17 @@ void TForm1::CreateTimer() {
 }
 
 void TForm1::LoadMap(const std::string& path) {
+    // Followed before the read, so a write while it reads is not missed.
+    mapWatch_.Watch(QFile::decodeName(QByteArray::fromStdString(path)));
     gravlok::LoadMap(path, MapCells);
+}
+
+void TForm1::ReloadQuietly() {
+    try {
+        gravlok::LoadMap(QFile::encodeName(mapWatch_.Path()).toStdString(), MapCells);
+    } catch (const IoError&) {
+        // Nobody asked for this read, so no box; the next change of the file tries again.
+    }
 }
 
 void TForm1::FormCreate() {

@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <string>
 
+#include "ChangeWatch.h"
 #include "DXDraw.h"
 #include "DXForm.h"
 #include "DXImageList.h"
@@ -32,7 +33,8 @@ class TForm1 : public gravlok::DXForm {
     gravlok::DXImageList im10;
     gravlok::DXTimer* DXTimer;
 
-    // Reads the map file at `path` into MapCells. Throws IoError (the grid keeps what the
+    // Reads the map file at `path` into MapCells, and follows it on disk from then on: when it
+    // changes, the viewer reads it again by itself. Throws IoError (the grid keeps what the
     // failed read had written).
     void LoadMap(const std::string& path);
 
@@ -54,9 +56,15 @@ class TForm1 : public gravlok::DXForm {
     void ToggleFullScreen();
 
   private:
+    // Reads the followed map again after it changed on disk. Nobody asked, so a file that
+    // cannot be read now (an editor is between writing and renaming, say) shows no box; the
+    // grid keeps what the read reached and the next change tries again.
+    void ReloadQuietly();
     void CreateToolBar();
     void CreateDisplay();
     void CreateTimer();
+
+    gravlok::ChangeWatch mapWatch_{this};
 };
 
 extern TForm1* Form1;

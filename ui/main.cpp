@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "Application.h"
-#include "Directories.h"
+#include "CommandLine.h"
 #include "DisplayReachable.h"
 #include "PlatformStartGuard.h"
 #include "SessionBus.h"
@@ -21,10 +21,31 @@ namespace {
 
 const QString ApplicationTitle = QStringLiteral("Gravlok FullScreen Map Viewer");
 constexpr const char* ProgramName = "gravlok-viewer";
+// As command-line programs have it: 1 for a failure, 2 for a command line it cannot take.
+constexpr int UsageExitCode = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GRAVLOK_VERSION));
+    // The arguments come first: --help, --version and a usage error need no window system.
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index) {
+        arguments += QString::fromLocal8Bit(argv[index]);
+    }
+    const CommandLine command = ParseCommandLine(arguments);
+    switch (command.action) {
+        case CommandLine::Action::ShowHelp:
+        case CommandLine::Action::ShowVersion:
+            std::fputs(qPrintable(command.text), stdout);
+            return EXIT_SUCCESS;
+        case CommandLine::Action::UsageError:
+            std::fprintf(stderr, "%s\n", qPrintable(command.text));
+            return UsageExitCode;
+        case CommandLine::Action::Run:
+            break;
+    }
     // Qt aborts with a long story when it finds no display; say it in one line instead.
     if (const char* problem = gravlok::DisplayProblem()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, problem);
@@ -37,14 +58,12 @@ int main(int argc, char** argv) {
         const gravlok::PlatformStartGuard guard(ProgramName);
         application.emplace(argc, argv);
     }
-    QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
     application->SetTitle(ApplicationTitle);
-    CreateWindows(*application, gravlok::CurrentDirectory());
+    CreateWindows(*application, StartDirectoryFor(command.path));
     const std::unique_ptr<TForm2> browser(Form2);
     const std::unique_ptr<TForm1> viewer(Form1);
-    // The program starts with the browser alone.
-    browser->show();
-    // Reading the icon loads the image plugins: done once the browser is on its way to the
+    ShowFirstWindow(command.path);
+    // Reading the icon loads the image plugins: done once the first window is on its way to the
     // screen, where every window still gets it.
     QTimer::singleShot(0, [] {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));

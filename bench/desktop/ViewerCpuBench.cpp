@@ -154,7 +154,7 @@ void AwaitFullScreenPicture(const XSession& session, ViewerDriver& viewer, const
 
 Use RunViewer(const XSession& session, const QString& program, const QString& maps,
               const QImage& expected, bool fullScreen, std::chrono::seconds span) {
-    ViewerDriver viewer(session, maps, program);
+    ViewerDriver viewer(session, maps, {}, program);
     const WindowId window = OpenMap(viewer, expected);
     if (fullScreen) {
         ToggleFullScreen(session, viewer, window);

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "IoError.h"
 #include "ListItemDelegate.h"
 
 namespace gravlok {
@@ -34,6 +36,7 @@ FileListBox::FileListBox(FileListContents& contents, QWidget* parent)
         const QList<QListWidgetItem*> selected = selectedItems();
         list_.SetSelection(selected.isEmpty() ? NoEntry : row(selected.first()));
     });
+    connect(&directoryWatch_, &ChangeWatch::Changed, this, &FileListBox::Follow);
 }
 
 QString FileListBox::Directory() const {
@@ -56,7 +59,27 @@ void FileListBox::SetDirectory(const QString& directory) {
     }
     // A directory that cannot be read takes nothing away: the contents stay as they were.
     list_.SetDirectory(path);
+    directoryWatch_.Watch(Directory());
     ShowEntries();
+}
+
+void FileListBox::Refresh() {
+    // The user's place in a long list stays, unless the selection has to be scrolled to.
+    const int scrolled = verticalScrollBar()->value();
+    list_.Refresh();
+    ShowEntries();
+    if (list_.Selection() == NoEntry) {
+        verticalScrollBar()->setValue(scrolled);
+    }
+}
+
+void FileListBox::Follow() {
+    try {
+        Refresh();
+    } catch (const IoError&) {
+        // The directory has gone: nobody asked, so no box. The directory list says so when
+        // the user next opens from it.
+    }
 }
 
 void FileListBox::SetMask(const QString& mask) {

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <string>
 
+#include "ChangeWatch.h"
 #include "FileListContents.h"
 #include "KeyCodes.h"
 
@@ -12,6 +13,8 @@ namespace gravlok {
 // and edits the contents it is given, which outlive it: a single click or the arrow keys select,
 // a double-click signals OnDblClick. The user moves the selection but cannot clear it; only the
 // program does (a change of directory, SetItemIndex). It shows nothing until a directory is set.
+// It follows the directory on disk: files added or removed show a moment later, the selected
+// file staying selected while it is there.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -29,6 +32,10 @@ class FileListBox : public QListWidget {
     QString Mask() const { return QString::fromStdString(list_.Mask()); }
     // Re-reads the directory with the new mask; throws IoError as SetDirectory does.
     void SetMask(const QString& mask);
+
+    // Reads the directory again now, keeping the selected name selected; throws IoError as
+    // SetDirectory does.
+    void Refresh();
 
     void SetItemHeight(int height);
 
@@ -58,8 +65,11 @@ class FileListBox : public QListWidget {
     template <typename Read>
     void Reread(Read read);
     void ShowEntries();
+    // A refresh of its own after the directory changed.
+    void Follow();
 
     FileListContents& list_;
+    ChangeWatch directoryWatch_;
 };
 
 }  // namespace gravlok

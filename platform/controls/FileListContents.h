@@ -19,6 +19,9 @@ class FileListContents {
     virtual const std::string& Mask() const = 0;
     // Re-reads the directory with the mask; throws as SetDirectory does.
     virtual void SetMask(const std::string& mask) = 0;
+    // Reads the entries again, keeping the selected name selected (none when it has gone);
+    // throws as SetDirectory does.
+    virtual void Refresh() = 0;
     virtual const std::vector<std::string>& Entries() const = 0;
     virtual int Selection() const = 0;
     // A position outside the entries leaves nothing selected.
@@ -40,6 +43,7 @@ class FileListContentsOf final : public FileListContents {
     }
     const std::string& Mask() const override { return list_.Mask(); }
     void SetMask(const std::string& mask) override { list_.SetMask(mask); }
+    void Refresh() override { list_.Refresh(); }
     const std::vector<std::string>& Entries() const override { return list_.Entries(); }
     int Selection() const override { return list_.Selection(); }
     void SetSelection(int position) override { list_.SetSelection(position); }

@@ -114,6 +114,18 @@ void Desktop::DoubleClick(QPoint screenPoint) const {
          "--delay", QString::number(DoubleClickDelayMs), "1"});
 }
 
+void Desktop::Drag(QPoint from, QPoint to) const {
+    constexpr int Steps = 10;
+    constexpr int Lingering = 10;
+    Run(GRAVLOK_E2E_XDOTOOL, {"mousemove", Point(from.x()), Point(from.y()), "mousedown", "1"});
+    for (int step = 1; step <= Steps + Lingering; ++step) {
+        const QPoint at =
+            step <= Steps ? from + (to - from) * step / Steps : to + QPoint(step % 2, 0);
+        Run(GRAVLOK_E2E_XDOTOOL, {"mousemove", Point(at.x()), Point(at.y())});
+    }
+    Run(GRAVLOK_E2E_XDOTOOL, {"mouseup", "1"});
+}
+
 void Desktop::Activate(WindowId window) const {
     Run(GRAVLOK_E2E_XDOTOOL, {"windowactivate", QString::number(window)});
 }

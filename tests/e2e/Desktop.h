@@ -38,6 +38,9 @@ class Desktop {
     void PressKeys(const QString& keys, std::optional<int> apartMs = std::nullopt) const;
     void Click(QPoint screenPoint) const;
     void DoubleClick(QPoint screenPoint) const;
+    // Presses the left button at `from`, moves the pointer to `to` in steps and lingers there
+    // with small moves, so the program under it can answer a drag, then releases the button.
+    void Drag(QPoint from, QPoint to) const;
     // Asks the window manager to give the window the keyboard focus.
     void Activate(WindowId window) const;
 

@@ -23,9 +23,9 @@ std::runtime_error Failure(const QString& what) {
 }  // namespace
 
 ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory,
-                           const QString& program)
+                           const QStringList& arguments, const QString& program)
     : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {
-    process_ = std::make_unique<ChildProcess>(program, QStringList{}, session.Environment(),
+    process_ = std::make_unique<ChildProcess>(program, arguments, session.Environment(),
                                               mapDirectory, logPath_);
 }
 

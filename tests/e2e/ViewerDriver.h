@@ -34,8 +34,10 @@ inline const QPoint BrowserButtonCentre{47, 15};  // in the viewer's client area
 // std::runtime_error with what was seen instead, which fails the test that asked.
 class ViewerDriver {
   public:
-    // Runs the program built with the tests, or another build of it.
+    // Starts the program in the directory, with the command-line arguments: the one built with
+    // the tests, or another build of it.
     ViewerDriver(const XSession& session, const QString& mapDirectory,
+                 const QStringList& arguments = {},
                  const QString& program = QStringLiteral(GRAVLOK_E2E_VIEWER));
 
     const Desktop& Screen() const { return desktop_; }

@@ -16,10 +16,12 @@
 #include <thread>
 
 #include "Await.h"
+#include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "ExpectedPictures.h"
 #include "FixtureMap.h"
 #include "PictureCheck.h"
+#include "ScreenGrab.h"
 #include "TileCodes.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
@@ -127,6 +129,37 @@ class ViewerEndToEnd : public ::testing::Test {
     }
 
     const Desktop& Screen() const { return viewer_->Screen(); }
+
+    QString PathOf(const QString& name) const { return QDir(mapDirectory_.path()).filePath(name); }
+
+    // Ends the program started for the test and starts it again with the arguments.
+    void RestartWith(const QStringList& arguments) {
+        viewer_.reset();
+        viewer_ = std::make_unique<ViewerDriver>(session_, mapDirectory_.path(), arguments);
+    }
+
+    // Saves the map over the file as editors that write a new file and rename it do.
+    void SaveByRenaming(const QString& name, const FixtureMap& map) {
+        const QString temporary = "." + name + ".swp";
+        WriteMap(temporary, map);
+        ASSERT_EQ(std::rename(PathOf(temporary).toLocal8Bit().constData(),
+                              PathOf(name).toLocal8Bit().constData()),
+                  0);
+    }
+
+    // A window of the program besides `other`, such as its error box; waits for it.
+    std::optional<WindowId> AwaitOtherWindow(WindowId other) {
+        std::optional<WindowId> found;
+        Await([&] {
+            for (WindowId window : Screen().VisibleWindows(".", viewer_->Process().Pid())) {
+                if (window != other) {
+                    found = window;
+                }
+            }
+            return found.has_value();
+        });
+        return found;
+    }
 
     QImage Expected(const FixtureMap& grid) { return expected_.Of(grid); }
 
@@ -429,8 +462,13 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
 
     const WindowId viewer = OpenFromBrowser(2);
     const QImage before = viewer_->PictureOnScreen(viewer);
-    ASSERT_TRUE(QFile::remove(QDir(mapDirectory_.path()).filePath(maps_[3].name)));
-    Screen().PressKeys("Next");
+    {
+        // The file list follows the directory a moment after a map goes: held still, the viewer
+        // takes the step before it hears of the removal.
+        const HeldStill stalled(viewer_->Process().Pid());
+        ASSERT_TRUE(QFile::remove(QDir(mapDirectory_.path()).filePath(maps_[3].name)));
+        Screen().PressKeys("Next");
+    }
 
     std::optional<WindowId> errorBox;
     ASSERT_TRUE(Await([&] {
@@ -464,9 +502,107 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
         return viewer_->PictureOnScreen(viewer).copy(nameLine) != before.copy(nameLine);
     })) << "the overlay's map line still names the map before";
 
+    // Meanwhile the list has followed the removal, which leaves no map selected: the next step
+    // goes to the first map.
     Screen().PressKeys("Next");
-    grid_ = grid_.OverlaidBy(maps_[4].map);
-    ExpectPicture(viewer, grid_, "after stepping on past the missing map");
+    grid_ = grid_.OverlaidBy(maps_[0].map);
+    ExpectPicture(viewer, grid_, "after stepping on from the missing map");
+}
+
+TEST_F(ViewerEndToEnd, TheCommandLineOpensAMapInTheViewerADirectoryInTheBrowserOrSaysWhyNot) {
+    // A map: the viewer comes up on it, as after a double-click, without the browser.
+    RestartWith({PathOf(maps_[2].name)});
+    const WindowId viewer = viewer_->AwaitViewer();
+    grid_ = grid_.OverlaidBy(maps_[2].map);
+    ExpectPicture(viewer, grid_, "started on charlie.qvl");
+    EXPECT_TRUE(Screen().VisibleWindows(BrowserPattern, viewer_->Process().Pid()).empty())
+        << "the browser is on the screen too";
+    // The browser has its directory, and the map selected: the next map is delta.
+    Screen().PressKeys("Next");
+    grid_ = grid_.OverlaidBy(maps_[3].map);
+    ExpectPicture(viewer, grid_, "Page Down from charlie.qvl");
+
+    // A directory: the browser starts there.
+    ASSERT_TRUE(QDir(mapDirectory_.path()).mkdir("more"));
+    WriteMap("more/one.qvl", FixtureMap::Patterned(8, MapHeight, MapWidth));
+    WriteMap("more/two.qvl", FixtureMap::Patterned(9, MapHeight, MapWidth));
+    WriteMap("more/three.qvl", FixtureMap::Patterned(10, MapHeight, MapWidth));
+    RestartWith({PathOf("more")});
+    EXPECT_EQ(viewer_->CountBrowserEntries(), 3);
+    EXPECT_TRUE(Screen().VisibleWindows(ViewerPattern, viewer_->Process().Pid()).empty());
+
+    // A file the browser would not list: the browser, and the error box over it.
+    RestartWith({PathOf("notes.txt")});
+    const WindowId browser = viewer_->AwaitBrowser();
+    const std::optional<WindowId> box = AwaitOtherWindow(browser);
+    ASSERT_TRUE(box) << "no error box appeared";
+    EXPECT_EQ(Screen().Caption(*box), ViewerTitle);
+}
+
+TEST_F(ViewerEndToEnd, AMapDraggedFromAnotherProgramAndDroppedOnTheBrowserOpensInTheViewer) {
+    const WindowId browser = viewer_->AwaitBrowser();
+    viewer_->AwaitActive(browser);
+    ChildProcess source(QCoreApplication::applicationFilePath(),
+                        {DragSourceSwitch, PathOf(maps_[3].name), "1200", "100"},
+                        session_.Environment());
+    std::optional<WindowId> sourceWindow;
+    ASSERT_TRUE(Await([&] {
+        const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption));
+        if (!windows.empty()) {
+            sourceWindow = windows.front();
+        }
+        return sourceWindow.has_value();
+    })) << "the drag source did not appear";
+    viewer_->AwaitActive(*sourceWindow);
+    Screen().Drag(Screen().ClientRect(*sourceWindow).center(),
+                  Screen().ClientRect(browser).center());
+    const WindowId viewer = viewer_->AwaitViewer();
+    ExpectPicture(viewer, grid_.OverlaidBy(maps_[3].map), "after the drop of delta.qvl");
+}
+
+TEST_F(ViewerEndToEnd, TheOpenMapFollowsSavesOnDiskByItself) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const FixtureMap inPlace = FixtureMap::Patterned(20, MapHeight, MapWidth);
+    WriteMap(maps_[0].name, inPlace);
+    ExpectPicture(viewer, inPlace, "after a save in place");
+    const FixtureMap renamed = FixtureMap::Patterned(21, MapHeight, MapWidth);
+    SaveByRenaming(maps_[0].name, renamed);
+    ExpectPicture(viewer, renamed, "after a save by renaming");
+    ASSERT_FALSE(HasFailure());
+
+    // How long a save takes to show: saves in turn in place and by renaming, each timed from
+    // just before the write to the first moment the screen shows it. Reported, not judged.
+    const FixtureMap saved[] = {FixtureMap::Patterned(22, MapHeight, MapWidth),
+                                FixtureMap::Patterned(23, MapHeight, MapWidth)};
+    const QImage expected[] = {Expected(saved[0]), Expected(saved[1])};
+    const ScreenGrab grab(session_);
+    const QRect picture(Screen().ClientRect(viewer).topLeft() + QPoint(0, ToolbarHeight),
+                        PictureSize);
+    std::vector<double> millisecondsToShow;
+    for (int save = 0; save < 20; ++save) {
+        const int which = save % 2;
+        const auto start = std::chrono::steady_clock::now();
+        if (save % 4 < 2) {
+            WriteMap(maps_[0].name, saved[which]);
+        } else {
+            SaveByRenaming(maps_[0].name, saved[which]);
+        }
+        const auto deadline = start + ScreenTimeout;
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() < deadline) {
+            shown = ComparePicture(grab.Grab(picture), {0, 0}, expected[which]).Same();
+        }
+        ASSERT_TRUE(shown) << "save " << save << " did not show";
+        millisecondsToShow.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(millisecondsToShow.begin(), millisecondsToShow.end());
+    const double median = (millisecondsToShow[9] + millisecondsToShow[10]) / 2;
+    std::cout << "save to picture on the screen over 20 saves: median " << median << " ms, "
+              << "fastest " << millisecondsToShow.front() << " ms, slowest "
+              << millisecondsToShow.back() << " ms" << std::endl;
+    RecordProperty("SaveToPictureMedianMs", std::to_string(median));
 }
 
 // The ways a user ends the program.

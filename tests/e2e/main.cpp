@@ -4,12 +4,16 @@
 
 #include <cstring>
 
+#include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "FrameReference.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], gravlok::e2e::ShowErrorBoxSwitch) == 0) {
         return gravlok::e2e::ShowErrorBox(argc, argv);
+    }
+    if (argc == 5 && std::strcmp(argv[1], gravlok::e2e::DragSourceSwitch) == 0) {
+        return gravlok::e2e::RunDragSource(argc, argv);
     }
     if (argc >= 5 && std::strcmp(argv[1], gravlok::e2e::DrawFramesSwitch) == 0) {
         return gravlok::e2e::DrawFrames(argc, argv);

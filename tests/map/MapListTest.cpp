@@ -161,6 +161,92 @@ TEST(MapList, UnreadableDirectoryRaisesAndLeavesTheListEmpty) {
     EXPECT_THROW(list.SetDirectory(dir / "a.qvl"), IoError);
 }
 
+TEST(MapList, SelectsByTheExactName) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"a.qvl", "B.qvl", "b.QVL"});
+    EXPECT_TRUE(list.SelectByName("b.QVL"));
+    EXPECT_EQ(list.CurrentMapPath(), dir / "b.QVL");
+    // Names are bytes: another case is another name.
+    EXPECT_FALSE(list.SelectByName("A.qvl"));
+    EXPECT_EQ(list.Selection(), MapList::NoSelection);
+}
+
+TEST(MapList, RefreshFollowsTheDirectoryAndKeepsTheSelectedName) {
+    struct Case {
+        const char* name;
+        const char* selected;  // "" for none
+        Names added;
+        Names removed;
+        Names entries;
+        const char* selectedAfter;
+    };
+    const Case cases[] = {
+        {"a map added before the selected one",
+         "c.qvl",
+         {"b.qvl"},
+         {},
+         {"a.qvl", "b.qvl", "c.qvl"},
+         "c.qvl"},
+        {"a map removed before it", "c.qvl", {}, {"a.qvl"}, {"c.qvl"}, "c.qvl"},
+        {"the selected map removed", "a.qvl", {}, {"a.qvl"}, {"c.qvl"}, ""},
+        {"nothing selected stays so", "", {"b.qvl"}, {}, {"a.qvl", "b.qvl", "c.qvl"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        MapList list = ListOf(dir, {"a.qvl", "c.qvl"});
+        list.SelectByName(c.selected);
+        for (const std::string& name : c.added) {
+            dir.Write(name, "k");
+        }
+        for (const std::string& name : c.removed) {
+            std::filesystem::remove(dir / name);
+        }
+        list.Refresh();
+        EXPECT_EQ(list.Entries(), c.entries);
+        const std::string selectedAfter = c.selectedAfter;
+        EXPECT_EQ(list.CurrentMapPath(), selectedAfter.empty() ? "" : dir / selectedAfter);
+    }
+}
+
+TEST(MapList, AFailedRefreshKeepsTheListAsItWas) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"a.qvl", "b.qvl"});
+    list.SetSelection(1);
+    std::filesystem::remove_all(dir.Path());
+    EXPECT_THROW(list.Refresh(), IoError);
+    EXPECT_EQ(list.Entries(), (Names{"a.qvl", "b.qvl"}));
+    EXPECT_EQ(list.Selection(), 1);
+}
+
+TEST(MapList, SaysWhyANameIsNotListed) {
+    TempDir dir;
+    dir.Write("a.qvl", "k");
+    dir.Write(".hidden.qvl", "k");
+    dir.Write("notes.txt", "k");
+    std::filesystem::create_directory(dir / "folder.qvl");
+    ::mkfifo((dir / "pipe.qvl").c_str(), 0644);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"a.qvl", ""},
+        {".hidden.qvl", "is a hidden file"},
+        {"notes.txt", "is not a map file: its name does not match *.qvl"},
+        {"folder.qvl", "is a directory, not a map file"},
+        {"pipe.qvl", "is a FIFO, not a map file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WhyNotListed(dir.Path(), c.name, MapList::DefaultMask), c.why) << c.name;
+    }
+    try {
+        WhyNotListed(dir.Path(), "missing.qvl", MapList::DefaultMask);
+        ADD_FAILURE() << "no error raised";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.ErrorNumber(), ENOENT);
+    }
+}
+
 TEST(MapList, MaskWithSeveralPatterns) {
     EXPECT_TRUE(MatchesMask("LEVEL.QVL", "*.qvl"));
     EXPECT_TRUE(MatchesMask("a.txt", "*.qvl;*.txt"));

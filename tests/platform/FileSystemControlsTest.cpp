@@ -137,6 +137,42 @@ TEST_F(FileListBoxTest, AFailedOpenKeepsTheListAndItsSelection) {
     }
 }
 
+TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskKeepingTheSelectedName) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList entries;
+        int selected;  // the row of "b.qvl" until it goes
+    } cases[] = {
+        {"a map added before the selected one",
+         [&] { maps.Write("a0.qvl", ""); },
+         {"A.qvl", "a0.qvl", "b.qvl", "C.QVL"},
+         2},
+        {"a map removed before it",
+         [&] { std::filesystem::remove(maps / "A.qvl"); },
+         {"a0.qvl", "b.qvl", "C.QVL"},
+         1},
+        {"the selected map removed",
+         [&] { std::filesystem::remove(maps / "b.qvl"); },
+         {"a0.qvl", "C.QVL"},
+         -1},
+    };
+    list.SetItemIndex(1);
+    for (const auto& item : cases) {
+        item.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ItemTexts(list) == item.entries; }))
+            << item.name << ": " << ItemTexts(list).join(' ').toStdString();
+        EXPECT_EQ(list.ItemIndex(), item.selected) << item.name;
+        EXPECT_EQ(SelectedRow(list), item.selected) << item.name;
+    }
+    // A directory that has gone leaves the list as it was, and says nothing by itself.
+    ErrorBoxRecorder errors;
+    std::filesystem::remove_all(maps.Path());
+    QTest::qWait(3 * ChangeWatch::QuietMs);
+    EXPECT_EQ(ItemTexts(list), (QStringList{"a0.qvl", "C.QVL"}));
+    EXPECT_TRUE(errors.boxes.empty());
+}
+
 class DirectoryListBoxTest : public testing::Test {
   protected:
     DirectoryListBoxTest() {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
+#include "ConnectHandler.h"
 #include "Drives.h"
+#include "PathDrop.h"
 #include "ViewerFixture.h"
 #include "WidgetTestHelpers.h"
 #include "WindowColors.h"
@@ -152,6 +158,154 @@ TEST_F(ViewerFixture, StartInADeletedDirectoryFallsBackToItsParentWithTheBox) {
     EXPECT_EQ(Form2->DriveComboBox1->Drive(), DriveOf(here));
     EXPECT_EQ(Files().Directory(), here);
     EXPECT_EQ(ItemTexts(Files()), (QStringList{"a.qvl", "B.qvl", "c.qvl"}));
+}
+
+// A map in another directory, and beside the maps what the file list does not hold.
+class OpenPathTest : public ViewerFixture {
+  protected:
+    OpenPathTest() {
+        std::filesystem::create_directory(maps / "level");
+        maps.Write("level/x.qvl", FullMap('4'));
+        maps.Write(".hidden.qvl", FullMap('4'));
+        maps.Write("notes.txt", FullMap('4'));
+        ::mkfifo((maps / "pipe.qvl").c_str(), 0644);
+    }
+    QString Path(const std::string& name) const { return QString::fromStdString(maps / name); }
+    // Opens the path with its error in the box, as a connected handler has it.
+    static void Open(const QString& path) {
+        try {
+            Form2->OpenPath(path);
+        } catch (...) {
+            ReportHandlerException(std::current_exception());
+        }
+    }
+    std::string Here() const { return maps.Path(); }
+};
+
+TEST_F(OpenPathTest, OpensAMapInTheViewerAndADirectoryInTheBrowser) {
+    const struct {
+        const char* name;
+        QString path;
+        std::string directory;
+        std::string selected;
+        char code;  // the map's code byte; 0 for a directory, which shows in the browser
+    } cases[] = {
+        {"a map elsewhere", Path("level/x.qvl"), maps / "level", maps / "level/x.qvl", '4'},
+        {"a map of the directory shown", Path("c.qvl"), Here(), maps / "c.qvl", '3'},
+        {"a directory", Path("level"), maps / "level", "", 0},
+        {"a relative path", QStringLiteral("B.qvl"), Here(), maps / "B.qvl", '2'},
+    };
+    for (const auto& item : cases) {
+        Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(Here()));
+        Files().SetItemIndex(0);
+        // Opening a directory from the viewer goes back to the browser.
+        Form2->hide();
+        Form1->show();
+        Open(item.path);
+        const bool viewer = item.code != 0;
+        EXPECT_EQ(Form1->isVisible(), viewer) << item.name;
+        EXPECT_EQ(Form2->isVisible(), !viewer) << item.name;
+        EXPECT_EQ(Form2->MapList.Directory(), item.directory) << item.name;
+        EXPECT_EQ(Form2->CurrentMapPath(), item.selected) << item.name;
+        if (viewer) {
+            EXPECT_EQ(Form1->MapCells, Uniform(item.code)) << item.name;
+        }
+    }
+    EXPECT_TRUE(errors.boxes.empty());
+}
+
+TEST_F(OpenPathTest, WhatTheListWouldNotHoldIsNamedWithWhyAndChangesNothing) {
+    const struct {
+        const char* name;
+        QString message;
+    } cases[] = {
+        {".hidden.qvl", " is a hidden file."},
+        {"notes.txt", " is not a map file: its name does not match *.qvl."},
+        {"pipe.qvl", " is a FIFO, not a map file."},
+        {"missing.qvl", ": File not found."},
+        {"missing/x.qvl", ": File not found."},
+    };
+    Form2->show();
+    Files().SetItemIndex(1);
+    for (const auto& item : cases) {
+        errors.boxes.clear();
+        Open(Path(item.name));
+        EXPECT_EQ(errors.Texts(),
+                  std::vector<QString>{u'"' + Path(item.name) + u'"' + item.message});
+        EXPECT_TRUE(Form2->isVisible()) << item.name;
+        EXPECT_FALSE(Form1->isVisible()) << item.name;
+        EXPECT_EQ(Form2->MapList.Directory(), Here()) << item.name;
+        EXPECT_EQ(Files().ItemIndex(), 1) << item.name;
+    }
+}
+
+TEST_F(OpenPathTest, TheFirstWindowIsTheBrowserOrTheViewerOnTheNamedMap) {
+    const struct {
+        const char* name;
+        QString path;
+        bool viewer;
+        const char* box;  // "" for none
+    } cases[] = {
+        {"nothing named", {}, false, ""},
+        {"a directory", Path("level"), false, ""},
+        {"a map", Path("level/x.qvl"), true, ""},
+        {"a file that is no map", Path("notes.txt"), false,
+         " is not a map file: its name does not match *.qvl."},
+    };
+    for (const auto& item : cases) {
+        delete Form1;
+        delete Form2;
+        errors.boxes.clear();
+        CreateWindows(App(), StartDirectoryFor(item.path));
+        ShowFirstWindow(item.path);
+        EXPECT_EQ(Form1->isVisible(), item.viewer) << item.name;
+        EXPECT_EQ(Form2->isVisible(), !item.viewer) << item.name;
+        if (*item.box != '\0') {
+            // The box waits for the event loop, as nothing may open while windows are built.
+            EXPECT_TRUE(errors.boxes.empty()) << item.name;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); })) << item.name;
+            EXPECT_EQ(errors.Texts(),
+                      std::vector<QString>{u'"' + item.path + u'"' + QString::fromUtf8(item.box)});
+        } else {
+            EXPECT_TRUE(errors.boxes.empty()) << item.name;
+        }
+    }
+    EXPECT_EQ(StartDirectoryFor({}), QString::fromStdString(Here()));
+    EXPECT_EQ(StartDirectoryFor(Path("level")), Path("level"));
+    EXPECT_EQ(StartDirectoryFor(Path("level/x.qvl")), Path("level"));
+    EXPECT_EQ(StartDirectoryFor(Path("missing/x.qvl")), QString::fromStdString(Here()));
+}
+
+TEST_F(OpenPathTest, ADropOnEitherWindowOpensWhatIsDropped) {
+    const auto drop = [](QWidget* window, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        if (enter.isAccepted()) {
+            QApplication::sendEvent(window, &dropped);
+        }
+        return enter.isAccepted() && dropped.isAccepted();
+    };
+    Form2->show();
+    ASSERT_TRUE(drop(Form2, {QUrl::fromLocalFile(Path("level/x.qvl"))}));
+    // The map opens once the drop is over.
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form1->isVisible(); }));
+    EXPECT_EQ(Form1->MapCells, Uniform('4'));
+
+    ASSERT_TRUE(drop(Form1, {QUrl::fromLocalFile(Path("level"))}));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form2->isVisible(); }));
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_EQ(Form2->MapList.Directory(), maps / "level");
+
+    // Only one local file or directory is taken.
+    EXPECT_FALSE(
+        drop(Form2, {QUrl::fromLocalFile(Path("a.qvl")), QUrl::fromLocalFile(Path("c.qvl"))}));
+    EXPECT_FALSE(drop(Form2, {QUrl(QStringLiteral("https://example.org/a.qvl"))}));
+    EXPECT_FALSE(drop(Form2, {}));
+    EXPECT_TRUE(errors.boxes.empty());
 }
 
 TEST_F(ViewerFixture, ClosingEitherWindowEndsTheProgram) {

@@ -1,5 +1,6 @@
 // The viewer run as a user would start it where no window can be shown: it must say why in one
-// line and end with exit code 1, never with the toolkit's abort.
+// line and end with exit code 1, never with the toolkit's abort. What its command line asks for
+// alone (help, version, a usage error) needs no window system at all.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,9 @@ struct ViewerRun {
 };
 
 // Runs the viewer with the test's environment, less every hint of a window system, plus
-// `variables`.
-ViewerRun RunViewer(const std::vector<std::pair<QString, QString>>& variables) {
+// `variables`, and the arguments.
+ViewerRun RunViewer(const std::vector<std::pair<QString, QString>>& variables,
+                    const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
                              "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"}) {
@@ -33,7 +35,7 @@ ViewerRun RunViewer(const std::vector<std::pair<QString, QString>>& variables) {
     }
     QProcess viewer;
     viewer.setProcessEnvironment(environment);
-    viewer.start(QStringLiteral(GRAVLOK_VIEWER), {});
+    viewer.start(QStringLiteral(GRAVLOK_VIEWER), arguments);
     ViewerRun run;
     if (!viewer.waitForFinished(ExitTimeoutMs)) {
         viewer.kill();
@@ -78,6 +80,43 @@ TEST(ViewerStart, WithoutAWindowSystemSaysWhyInOneLineAndExitsWithOne) {
         EXPECT_TRUE(run.errors.endsWith('\n')) << item.name;
         EXPECT_TRUE(run.output.isEmpty()) << item.name << ": " << run.output.constData();
     }
+}
+
+TEST(ViewerStart, TheCommandLineAloneNeedsNoWindowSystem) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        const char* output;  // how standard output starts
+        const char* error;   // the one line on standard error
+    } cases[] = {
+        {"--help", {"--help"}, 0, "Usage: gravlok-viewer [options] [PATH]\n", ""},
+        {"-h", {"-h"}, 0, "Usage: gravlok-viewer [options] [PATH]\n", ""},
+        {"--version", {"--version"}, 0, "gravlok-viewer " GRAVLOK_VERSION "\n", ""},
+        {"an unknown option",
+         {"--fullscreen", "x.qvl"},
+         2,
+         "",
+         "gravlok-viewer: Unknown option 'fullscreen'. Try 'gravlok-viewer --help'.\n"},
+        {"two paths",
+         {"a.qvl", "b.qvl"},
+         2,
+         "",
+         "gravlok-viewer: Give one map or directory at most, not 2. Try 'gravlok-viewer "
+         "--help'.\n"},
+    };
+    for (const auto& item : cases) {
+        const ViewerRun run = RunViewer({{"QT_QPA_PLATFORM", "xcb"}}, item.arguments);
+        EXPECT_EQ(run.status, QProcess::NormalExit) << item.name;
+        EXPECT_EQ(run.exitCode, item.exitCode) << item.name;
+        EXPECT_TRUE(run.output.startsWith(item.output))
+            << item.name << ": " << run.output.constData();
+        EXPECT_EQ(run.errors, QByteArray(item.error)) << item.name;
+    }
+    // A path alone is for the windows: without a window system that is the usual failure.
+    const ViewerRun run = RunViewer({{"QT_QPA_PLATFORM", "xcb"}}, {"x.qvl"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.startsWith("gravlok-viewer: no display")) << run.errors.constData();
 }
 
 }  // namespace

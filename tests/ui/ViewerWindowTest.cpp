@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
+#include "ChangeWatch.h"
 #include "DisplayModeSource.h"
 #include "ViewerFixture.h"
 
@@ -136,6 +141,63 @@ TEST_F(ViewerFixture, EveryKeyButTabRereadsTheMapFromDisk) {
         EXPECT_EQ(Form1->MapCells, item.rereads ? Uniform(code) : before) << item.key;
         ++code;
     }
+}
+
+TEST_F(ViewerFixture, TheMapIsReadAgainByItselfWhenItChangesOnDisk) {
+    OpenMap(0);
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        char code;
+    } cases[] = {
+        {"written in place", [&] { maps.Write("a.qvl", FullMap('5')); }, '5'},
+        {"a new file renamed over it",
+         [&] { std::filesystem::rename(maps.Write("a.qvl.new", FullMap('6')), maps / "a.qvl"); },
+         '6'},
+        {"written in place after that", [&] { maps.Write("a.qvl", FullMap('7')); }, '7'},
+        {"written while the viewer is hidden",
+         [&] {
+             Form1->ToolButton1Click();
+             maps.Write("a.qvl", FullMap('8'));
+         },
+         '8'},
+        {"written while the program is not active",
+         [&] {
+             App().SetActive(false);
+             maps.Write("a.qvl", FullMap('9'));
+         },
+         '9'},
+    };
+    for (const auto& item : cases) {
+        item.save();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->MapCells == Uniform(item.code); }))
+            << item.name;
+    }
+    EXPECT_TRUE(errors.boxes.empty());
+}
+
+TEST_F(ViewerFixture, AReloadOfItsOwnThatFailsShowsNoBoxAndKeepsTheGrid) {
+    OpenMap(0);
+    QSignalSpy changed(Form1->findChild<ChangeWatch*>(), &ChangeWatch::Changed);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"the map removed", [&] { std::filesystem::remove(maps / "a.qvl"); }},
+        {"a FIFO in its place", [&] { ::mkfifo((maps / "a.qvl").c_str(), 0644); }},
+    };
+    for (const auto& item : cases) {
+        const int before = changed.count();
+        item.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; })) << item.name;
+        EXPECT_TRUE(errors.boxes.empty()) << item.name;
+        EXPECT_EQ(Form1->MapCells, Uniform('1')) << item.name;
+    }
+    // The map back under its name shows again.
+    std::filesystem::remove(maps / "a.qvl");
+    maps.Write("a.qvl", FullMap('5'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->MapCells == Uniform('5'); }));
+    EXPECT_TRUE(errors.boxes.empty());
 }
 
 TEST_F(ViewerFixture, AltEnterAndEscAlsoReread) {

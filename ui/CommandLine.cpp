@@ -1,0 +1,59 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString ProgramName(const QStringList& arguments) {
+    return arguments.isEmpty() ? QCoreApplication::applicationName()
+                               : QFileInfo(arguments.first()).fileName();
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Shows the level maps (.qvl files) of the tile game Gravlok."));
+    // Not the parser's own help option: that offers Qt's options too, which this program does
+    // not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("path"),
+        QStringLiteral("A map to view, or a directory to open in the browser."),
+        QStringLiteral("[PATH]"));
+
+    const QString program = ProgramName(arguments);
+    const auto usageError = [&](const QString& problem) {
+        return CommandLine{CommandLine::Action::UsageError,
+                           {},
+                           QStringLiteral("%1: %2 Try '%1 --help'.").arg(program, problem)};
+    };
+    if (!parser.parse(arguments)) {
+        return usageError(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        // The parser's own help names the program by the path it was started with.
+        QString text = parser.helpText();
+        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                     QStringLiteral("Usage: ") + program);
+        return {CommandLine::Action::ShowHelp, {}, text};
+    }
+    if (parser.isSet(version)) {
+        return {CommandLine::Action::ShowVersion,
+                {},
+                program + u' ' + QCoreApplication::applicationVersion() + u'\n'};
+    }
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() > 1) {
+        return usageError(
+            QStringLiteral("Give one map or directory at most, not %1.").arg(paths.size()));
+    }
+    return {CommandLine::Action::Run, paths.value(0), {}};
+}
