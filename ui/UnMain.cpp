@@ -164,7 +164,10 @@ void TForm1::CreateTimer() {
 
 void TForm1::LoadMap(const std::string& path) {
     gravlok::LoadMap(path, MapCells, MapBytes);
-    // A reload under a still mouse changes what its tooltip names.
+    FollowMapInToolTip();
+}
+
+void TForm1::FollowMapInToolTip() {
     if (!cellToolTip_.isEmpty() && QToolTip::isVisible() && QToolTip::text() == cellToolTip_) {
         ShowCellToolTip(cellToolTipAt_, cellToolTipGlobalAt_);
     }

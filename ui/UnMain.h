@@ -77,6 +77,8 @@ class TForm1 : public gravlok::DXForm {
     // Shows the description of the cell under the display point, or hides the tooltip where no
     // cell is (beyond the picture, or in full screen, where there is no cursor).
     void ShowCellToolTip(QPoint displayPoint, QPoint globalPoint);
+    // After a load: a cell tooltip showing under a still mouse names what the cell holds now.
+    void FollowMapInToolTip();
     // Shows the map a step button leads to and its place in the list, e.g. "b.qvl, 2 of 3".
     void ShowStepToolTip(QWidget* button, int position, QPoint globalPoint);
 

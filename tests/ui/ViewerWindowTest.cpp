@@ -368,7 +368,8 @@ TEST_F(ViewerFixture, StepButtonsNameTheMapTheyLeadToAndItsPlace) {
 TEST_F(ViewerFixture, CtrlCCopiesThePictureShownAndStillRereads) {
     OpenMap(0);
     Form1->DXTimerTimer(1);
-    const QImage shown = Form1->DXDraw->PresentedFrame().copy(0, 0, 640, 450);
+    const QImage shown =
+        Form1->DXDraw->PresentedFrame().copy(0, 0, 640, 450).convertToFormat(QImage::Format_RGB32);
     maps.Write("a.qvl", FullMap('8'));
     PressAlone(Qt::Key_C, Qt::ControlModifier);
     const QImage copied = QGuiApplication::clipboard()->image();
