@@ -1,6 +1,6 @@
 // Feeds the map reader arbitrary bytes, whole, in small pieces and with zero runs as holes: the
-// grid must come out as the byte-by-byte rules give it, every cell a valid tile index, and
-// nothing next to the grid may change.
+// grid and the bytes kept beside it must come out as the byte-by-byte rules give them, every
+// cell a valid tile index, and nothing next to the grid may change.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <span>
 
 #include "ByteByByteMapReader.h"
+#include "MapBytes.h"
 #include "MapCells.h"
 #include "MapReader.h"
 #include "MemoryByteSource.h"
@@ -21,6 +22,7 @@ constexpr gravlok::TileIndex UntouchedTile = 7;
 struct GuardedGrid {
     std::array<std::uint8_t, 64> before;
     gravlok::MapCells cells;
+    gravlok::MapBytes bytes;
     std::array<std::uint8_t, 64> after;
 };
 
@@ -58,20 +60,22 @@ gravlok::MapCells Filled(gravlok::TileIndex tile) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     gravlok::MapCells expected = Filled(UntouchedTile);
-    gravlok::ReadMapByteByByte(bytes, expected);
+    gravlok::MapBytes expectedBytes;
+    gravlok::ReadMapByteByByte(bytes, expected, &expectedBytes);
     for (const Shape& shape : Shapes) {
         GuardedGrid grid{};
         grid.before.fill(Canary);
         grid.after.fill(Canary);
         grid.cells = Filled(UntouchedTile);
         gravlok::MemoryByteSource source(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
-        gravlok::ReadMap(source, grid.cells);
+        gravlok::ReadMap(source, grid.cells, grid.bytes);
         for (std::uint8_t tile : grid.cells.Cells()) {
             if (tile >= gravlok::TileCount) {
                 std::abort();
             }
         }
-        if (!Untouched(grid.before) || !Untouched(grid.after) || !(grid.cells == expected)) {
+        if (!Untouched(grid.before) || !Untouched(grid.after) || !(grid.cells == expected) ||
+            !(grid.bytes == expectedBytes)) {
             std::abort();
         }
     }

@@ -54,12 +54,18 @@ std::string MapList::CurrentMapPath() const {
     return JoinPath(directory_, entries_[static_cast<std::size_t>(selection_)]);
 }
 
-void MapList::SelectPreviousMap() {
-    SetSelection(selection_ <= 0 ? Count() - 1 : selection_ - 1);
+int MapList::PreviousPosition() const {
+    if (entries_.empty()) {
+        return NoSelection;
+    }
+    return selection_ <= 0 ? Count() - 1 : selection_ - 1;
 }
 
-void MapList::SelectNextMap() {
-    SetSelection(selection_ < Count() - 1 ? selection_ + 1 : 0);
+int MapList::NextPosition() const {
+    if (entries_.empty()) {
+        return NoSelection;
+    }
+    return selection_ < Count() - 1 ? selection_ + 1 : 0;
 }
 
 }  // namespace gravlok

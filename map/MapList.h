@@ -42,9 +42,12 @@ class MapList {
     std::string CurrentMapPath() const;
 
     // One entry up, wrapping from the first entry (or from none) to the last.
-    void SelectPreviousMap();
+    void SelectPreviousMap() { SetSelection(PreviousPosition()); }
     // One entry down, wrapping from the last entry to the first.
-    void SelectNextMap();
+    void SelectNextMap() { SetSelection(NextPosition()); }
+    // The positions those steps select; NoSelection in an empty list.
+    int PreviousPosition() const;
+    int NextPosition() const;
 
   private:
     void ReadEntries();

@@ -43,4 +43,9 @@ constexpr TileIndex TileIndexOf(std::uint8_t code) {
     return TileIndexTable[code];
 }
 
+// Whether the byte is one of the tile codes; every other byte shows DefaultTile.
+constexpr bool IsTileCode(std::uint8_t code) {
+    return TileIndexOf(code) != DefaultTile || code == TileCodes[DefaultTile];
+}
+
 }  // namespace gravlok

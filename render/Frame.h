@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <optional>
 #include <string>
 
 #include "DXImageList.h"
@@ -23,6 +24,24 @@ inline constexpr int OverlayFontPoints = 12;
 // The picture point where the cell's tile has its top-left corner.
 constexpr QPoint CellTopLeft(int row, int column) {
     return {column * TilePixels, row * TilePixels};
+}
+
+// A cell of the grid by its row and column.
+struct GridCell {
+    int Row = 0;
+    int Column = 0;
+
+    bool operator==(const GridCell&) const = default;
+};
+
+// The cell whose tile covers the picture point; nothing for a point outside the map's picture
+// (the overlay lies over the tiles and takes no cell of its own).
+constexpr std::optional<GridCell> CellAt(QPoint picturePoint) {
+    if (picturePoint.x() < 0 || picturePoint.y() < 0 || picturePoint.x() >= FrameWidth ||
+        picturePoint.y() >= FrameHeight) {
+        return std::nullopt;
+    }
+    return GridCell{picturePoint.y() / TilePixels, picturePoint.x() / TilePixels};
 }
 
 // One frame of the viewer on the surface: fills it black, draws every cell's tile at its place,

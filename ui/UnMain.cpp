@@ -1,14 +1,20 @@
 #include "UnMain.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "Application.h"
+#include "CellDescription.h"
 #include "ConnectHandler.h"
 #include "Frame.h"
 #include "IoError.h"
 #include "MapReader.h"
+#include "TileCodes.h"
 #include "Tileset.h"
 #include "UnBrowser.h"
 #include "WindowColors.h"
@@ -113,6 +119,8 @@ void TForm1::CreateToolBar() {
     ConnectHandler(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
     ConnectHandler(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
     ConnectHandler(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
+    ToolButton2->installEventFilter(this);
+    ToolButton6->installEventFilter(this);
 }
 
 void TForm1::CreateDisplay() {
@@ -139,6 +147,7 @@ void TForm1::CreateDisplay() {
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnInitialize, this, &TForm1::DXDrawInitialize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnFinalize, this, &TForm1::DXDrawFinalize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnDblClick, this, &TForm1::DXDrawDblClick);
+    DXDraw->installEventFilter(this);
 }
 
 void TForm1::CreateTimer() {
@@ -160,12 +169,20 @@ void TForm1::CreateTimer() {
 void TForm1::LoadMap(const std::string& path) {
     // Followed before the read, so a write while it reads is not missed.
     mapWatch_.Watch(QFile::decodeName(QByteArray::fromStdString(path)));
-    gravlok::LoadMap(path, MapCells);
+    gravlok::LoadMap(path, MapCells, MapBytes);
+    FollowMapInToolTip();
+}
+
+void TForm1::FollowMapInToolTip() {
+    if (!cellToolTip_.isEmpty() && QToolTip::isVisible() && QToolTip::text() == cellToolTip_) {
+        ShowCellToolTip(cellToolTipAt_, cellToolTipGlobalAt_);
+    }
 }
 
 void TForm1::ReloadQuietly() {
     try {
-        gravlok::LoadMap(QFile::encodeName(mapWatch_.Path()).toStdString(), MapCells);
+        gravlok::LoadMap(QFile::encodeName(mapWatch_.Path()).toStdString(), MapCells, MapBytes);
+        FollowMapInToolTip();
     } catch (const IoError&) {
         // Nobody asked for this read, so no box; the next change of the file tries again.
     }
@@ -218,6 +235,9 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
     if (key == KeyNext) {
         Form2->SelectNextMap();
     }
+    if (key == KeyC && shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt)) {
+        shift.testFlag(ShiftKey::Shift) ? CopyCodes() : CopyPicture();
+    }
     // Every key re-reads the map, so an edit on disk shows at the next key press.
     LoadMap(Form2->CurrentMapPath());
 }
@@ -264,4 +284,77 @@ void TForm1::ToggleFullScreen() {
         DXDraw->SetOptions(DXDraw->Options() | doFullScreen);
     }
     DXDraw->Initialize();
+}
+
+void TForm1::CopyPicture() {
+    const QImage& shown = DXDraw->PresentedFrame();
+    if (shown.isNull()) {
+        return;
+    }
+    // The map is drawn at the surface's top-left corner, whatever the surface's size.
+    QGuiApplication::clipboard()->setImage(shown.copy(0, 0, FrameWidth, FrameHeight));
+}
+
+void TForm1::CopyCodes() {
+    QByteArray codes;
+    codes.reserve(static_cast<qsizetype>(MapCellCount + 2 * MapHeight));
+    for (int row = 0; row < MapHeight; ++row) {
+        for (int column = 0; column < MapWidth; ++column) {
+            codes.append(static_cast<char>(TileCodes[MapCells.At(row, column)]));
+        }
+        codes.append("\r\n");
+    }
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(codes));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return DXForm::eventFilter(watched, event);
+    }
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    if (watched == DXDraw) {
+        ShowCellToolTip(help.pos(), help.globalPos());
+        return true;
+    }
+    if (watched == ToolButton2 || watched == ToolButton6) {
+        const MapList& maps = Form2->MapList;
+        ShowStepToolTip(static_cast<QWidget*>(watched),
+                        watched == ToolButton2 ? maps.PreviousPosition() : maps.NextPosition(),
+                        help.globalPos());
+        return true;
+    }
+    return DXForm::eventFilter(watched, event);
+}
+
+void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
+    // In a window the picture starts at the display's top-left corner, at scale 1.
+    const std::optional<GridCell> cell =
+        DXDraw->Options().testFlag(doFullScreen) ? std::nullopt : CellAt(displayPoint);
+    if (!cell) {
+        cellToolTip_.clear();
+        QToolTip::hideText();
+        return;
+    }
+    cellToolTipAt_ = displayPoint;
+    cellToolTipGlobalAt_ = globalPoint;
+    cellToolTip_ =
+        QString::fromStdString(DescribeCell(MapCells, MapBytes, cell->Row, cell->Column));
+    // Leaving the cell hides the tip, and the next cell's follows at once.
+    QToolTip::showText(globalPoint, cellToolTip_, DXDraw,
+                       QRect(CellTopLeft(cell->Row, cell->Column), QSize(TilePixels, TilePixels)));
+}
+
+void TForm1::ShowStepToolTip(QWidget* button, int position, QPoint globalPoint) {
+    const MapList& maps = Form2->MapList;
+    if (position == MapList::NoSelection) {
+        QToolTip::hideText();
+        return;
+    }
+    const std::string& name = maps.Entries()[static_cast<std::size_t>(position)];
+    QToolTip::showText(globalPoint,
+                       QStringLiteral("%1, %2 of %3")
+                           .arg(QString::fromStdString(name))
+                           .arg(position + 1)
+                           .arg(maps.Count()),
+                       button);
 }

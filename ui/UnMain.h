@@ -9,10 +9,13 @@
 #include "DXForm.h"
 #include "DXImageList.h"
 #include "DXTimer.h"
+#include "MapBytes.h"
 #include "MapCells.h"
 
 // The viewer: the current map on the display, a toolbar, the keys that step through the maps,
 // reload them and switch between window and full screen. Created hidden; the browser shows it.
+// On top of that it names the cell under the mouse and the maps the step buttons lead to in
+// tooltips, and copies the picture or the codes to the clipboard.
 class TForm1 : public gravlok::DXForm {
     Q_OBJECT
 
@@ -21,6 +24,8 @@ class TForm1 : public gravlok::DXForm {
     ~TForm1() override;
 
     gravlok::MapCells MapCells;
+    // The bytes the loads read, cell by cell, for the tooltip over the picture.
+    gravlok::MapBytes MapBytes;
 
     QToolBar* ToolBar1;
     QToolButton* ToolButton1;
@@ -33,9 +38,10 @@ class TForm1 : public gravlok::DXForm {
     gravlok::DXImageList im10;
     gravlok::DXTimer* DXTimer;
 
-    // Reads the map file at `path` into MapCells, and follows it on disk from then on: when it
-    // changes, the viewer reads it again by itself. Throws IoError (the grid keeps what the
-    // failed read had written).
+    // Reads the map file at `path` into MapCells (and MapBytes), follows it on disk from then on
+    // (when it changes, the viewer reads it again by itself), and brings a cell's tooltip showing
+    // over the picture up to date. Throws IoError (the grid keeps what the failed read had
+    // written).
     void LoadMap(const std::string& path);
 
     void FormCreate();
@@ -55,6 +61,17 @@ class TForm1 : public gravlok::DXForm {
     // leaving border, cursor and display options as switched.
     void ToggleFullScreen();
 
+    // Ctrl+C: the picture as last shown, its 640 × 450 map with the overlay, as an image. Copies
+    // nothing while no picture has been shown.
+    void CopyPicture();
+    // Ctrl+Shift+C: the grid as text, 45 lines of the 64 tile codes of its cells, each line
+    // ended by CR LF; a code is the character of its value in Latin-1, as an editor reading the
+    // maps as Latin-1 shows them.
+    void CopyCodes();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     // Reads the followed map again after it changed on disk. Nobody asked, so a file that
     // cannot be read now (an editor is between writing and renaming, say) shows no box; the
@@ -63,6 +80,18 @@ class TForm1 : public gravlok::DXForm {
     void CreateToolBar();
     void CreateDisplay();
     void CreateTimer();
+    // Shows the description of the cell under the display point, or hides the tooltip where no
+    // cell is (beyond the picture, or in full screen, where there is no cursor).
+    void ShowCellToolTip(QPoint displayPoint, QPoint globalPoint);
+    // After a load: a cell tooltip showing under a still mouse names what the cell holds now.
+    void FollowMapInToolTip();
+    // Shows the map a step button leads to and its place in the list, e.g. "b.qvl, 2 of 3".
+    void ShowStepToolTip(QWidget* button, int position, QPoint globalPoint);
+
+    // Where the cell tooltip showing now was asked for, and its text, to follow the map.
+    QPoint cellToolTipAt_;
+    QPoint cellToolTipGlobalAt_;
+    QString cellToolTip_;
 
     gravlok::ChangeWatch mapWatch_{this};
 };

@@ -130,6 +130,17 @@ void BM_LoadMap(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMap);
 
+// As the viewer loads: the bytes kept beside the tiles for its tooltip.
+void BM_LoadMapKeepingBytes(benchmark::State& state) {
+    MapCells cells;
+    MapBytes bytes;
+    for (auto _ : state) {
+        LoadMap(TheFixture().FullMapPath(), cells, bytes);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_LoadMapKeepingBytes);
+
 void BM_ReadFileBare(benchmark::State& state) {
     const std::string path = TheFixture().FullMapPath();
     char buffer[16 * 1024];
@@ -200,11 +211,9 @@ BENCHMARK(BM_ReadDirBare)->Unit(benchmark::kMillisecond);
 
 // Each figure with the anchor it is read against.
 const gravlok::BenchRatio Ratios[] = {
-    {"BM_LoadMap", "BM_ReadFileBare"},
-    {"BM_LoadMapEndlessLastRow", "BM_LoadMap"},
-    {"BM_LoadMapSparse", "BM_LoadMap"},
-    {"BM_LoadMapLongLine", "BM_LoadMap"},
-    {"BM_LoadMapLongLine", "BM_ReadLongLineBare"},
+    {"BM_LoadMap", "BM_ReadFileBare"},          {"BM_LoadMapKeepingBytes", "BM_LoadMap"},
+    {"BM_LoadMapEndlessLastRow", "BM_LoadMap"}, {"BM_LoadMapSparse", "BM_LoadMap"},
+    {"BM_LoadMapLongLine", "BM_LoadMap"},       {"BM_LoadMapLongLine", "BM_ReadLongLineBare"},
     {"BM_ListMaps", "BM_ReadDirBare"},
 };
 

@@ -15,6 +15,8 @@ KeyCode TranslateKey(const QKeyEvent& event) {
             return KeyPrior;
         case Qt::Key_PageDown:
             return KeyNext;
+        case Qt::Key_C:
+            return KeyC;
         default:
             return KeyNone;
     }

@@ -8,8 +8,8 @@ class QKeyEvent;
 namespace gravlok {
 
 // A key as the viewer's handlers see it: the virtual-key code of the key pressed, independent of
-// the modifiers held. The program tests four keys; every other key arrives as KeyNone, which a
-// handler also sets to mark a key as handled.
+// the modifiers held. The program tests the keys below; every other key arrives as KeyNone,
+// which a handler also sets to mark a key as handled.
 using KeyCode = std::uint16_t;
 
 inline constexpr KeyCode KeyNone = 0;
@@ -17,6 +17,7 @@ inline constexpr KeyCode KeyReturn = 13;
 inline constexpr KeyCode KeyEscape = 27;
 inline constexpr KeyCode KeyPrior = 33;  // Page Up
 inline constexpr KeyCode KeyNext = 34;   // Page Down
+inline constexpr KeyCode KeyC = 67;      // the letter key, with or without Shift
 
 // The modifiers held while a key goes down.
 enum class ShiftKey : unsigned { Shift = 1, Alt = 2, Ctrl = 4 };

@@ -108,6 +108,10 @@ void Desktop::Click(QPoint screenPoint) const {
         {"mousemove", Point(screenPoint.x()), Point(screenPoint.y()), "click", "1"});
 }
 
+void Desktop::MoveMouse(QPoint screenPoint) const {
+    Run(GRAVLOK_E2E_XDOTOOL, {"mousemove", Point(screenPoint.x()), Point(screenPoint.y())});
+}
+
 void Desktop::DoubleClick(QPoint screenPoint) const {
     Run(GRAVLOK_E2E_XDOTOOL,
         {"mousemove", Point(screenPoint.x()), Point(screenPoint.y()), "click", "--repeat", "2",
@@ -139,6 +143,30 @@ QImage Desktop::Screenshot() const {
         throw std::runtime_error("the screenshot could not be read");
     }
     return screen.convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<WindowId> Desktop::ToolTipWindows(qint64 pid) const {
+    std::vector<WindowId> tips;
+    // A tooltip has no caption; the empty pattern matches every window.
+    for (WindowId window : VisibleWindows("", pid)) {
+        int exitCode = 0;
+        const QByteArray type = Run(
+            GRAVLOK_E2E_XPROP, {"-id", QString::number(window), "_NET_WM_WINDOW_TYPE"}, &exitCode);
+        if (exitCode == 0 && type.contains("_NET_WM_WINDOW_TYPE_TOOLTIP")) {
+            tips.push_back(window);
+        }
+    }
+    return tips;
+}
+
+std::optional<QByteArray> Desktop::Clipboard(const QString& target) const {
+    int exitCode = 0;
+    const QByteArray data =
+        Run(GRAVLOK_E2E_XCLIP, {"-o", "-selection", "clipboard", "-t", target}, &exitCode);
+    if (exitCode != 0) {
+        return std::nullopt;
+    }
+    return data;
 }
 
 }  // namespace gravlok::e2e

@@ -37,6 +37,8 @@ class Desktop {
     // xdotool's own pause between them or `apartMs` milliseconds.
     void PressKeys(const QString& keys, std::optional<int> apartMs = std::nullopt) const;
     void Click(QPoint screenPoint) const;
+    // Moves the pointer there, as a hand on the mouse does.
+    void MoveMouse(QPoint screenPoint) const;
     void DoubleClick(QPoint screenPoint) const;
     // Presses the left button at `from`, moves the pointer to `to` in steps and lingers there
     // with small moves, so the program under it can answer a drag, then releases the button.
@@ -45,6 +47,12 @@ class Desktop {
     void Activate(WindowId window) const;
 
     QImage Screenshot() const;
+
+    // The process's tooltip windows on the screen.
+    std::vector<WindowId> ToolTipWindows(qint64 pid) const;
+    // What the clipboard's owner hands out as the target (e.g. "image/png", "STRING"); nothing
+    // while no program owns the clipboard or the owner offers no such target.
+    std::optional<QByteArray> Clipboard(const QString& target) const;
 
   private:
     QByteArray Run(const QString& program, const QStringList& arguments,

@@ -45,9 +45,11 @@ QImage ExpectedPictures::ReadPicture(const QString& path) {
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage ExpectedPictures::Of(const FixtureMap& map) {
-    const QDir render = WriteMap(map, "map.qvl");
-    RunCommand(GRAVLOK_E2E_QVL2PNG, {render.filePath("map.qvl"), "-o", render.filePath("png")},
+QImage ExpectedPictures::DrawnByQvl2png(const FixtureMap& map, const QString& fileName,
+                                        const QStringList& options) {
+    const QDir render = WriteMap(map, fileName);
+    RunCommand(GRAVLOK_E2E_QVL2PNG,
+               options + QStringList{render.filePath(fileName), "-o", render.filePath("png")},
                Offscreen());
     const QStringList pictures = QDir(render.filePath("png")).entryList({"*.png"}, QDir::Files);
     if (pictures.size() != 1) {
@@ -55,6 +57,14 @@ QImage ExpectedPictures::Of(const FixtureMap& map) {
                                  " pictures for one map");
     }
     return ReadPicture(QDir(render.filePath("png")).filePath(pictures.front()));
+}
+
+QImage ExpectedPictures::Of(const FixtureMap& map) {
+    return DrawnByQvl2png(map, "map.qvl", {});
+}
+
+QImage ExpectedPictures::WithOverlay(const FixtureMap& map, const QString& fileName) {
+    return DrawnByQvl2png(map, fileName, {"--overlay"});
 }
 
 std::map<int, QImage> ExpectedPictures::FramesOf(const FixtureMap& map, const QString& fileName,

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -20,6 +21,9 @@ class ExpectedPictures {
 
     // Throws std::runtime_error when qvl2png fails or writes no picture.
     QImage Of(const FixtureMap& map);
+    // The same with qvl2png's overlay ("Fps: 0", "Map: " and the file name) for the map read
+    // from a file of the given name.
+    QImage WithOverlay(const FixtureMap& map, const QString& fileName);
     // The viewer's whole frame for the map read from a file of the given name into a fresh
     // grid, the overlay reading each of the frame rates: drawn by this test program (its main
     // hands DrawFramesSwitch to DrawFrames) through the viewer's frame code, text included, so a
@@ -31,6 +35,8 @@ class ExpectedPictures {
     // A fresh directory for one drawing, holding the map under the file name.
     QDir WriteMap(const FixtureMap& map, const QString& fileName);
     static QImage ReadPicture(const QString& path);
+    QImage DrawnByQvl2png(const FixtureMap& map, const QString& fileName,
+                          const QStringList& options);
 
     QString workDirectory_;
     int renders_ = 0;

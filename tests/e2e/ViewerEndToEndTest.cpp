@@ -16,13 +16,17 @@
 #include <thread>
 
 #include "Await.h"
+#include "CellDescription.h"
 #include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "ExpectedPictures.h"
 #include "FixtureMap.h"
+#include "Frame.h"
+#include "MapReader.h"
 #include "PictureCheck.h"
 #include "ScreenGrab.h"
 #include "TileCodes.h"
+#include "ToolTipReference.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
 
@@ -185,6 +189,34 @@ class ViewerEndToEnd : public ::testing::Test {
     void ClickBrowserButton(WindowId viewer) {
         Screen().Click(Screen().ClientRect(viewer).topLeft() + BrowserButtonCentre);
         EXPECT_TRUE(viewer_->AwaitGone(viewer)) << "the viewer stayed on the screen";
+    }
+
+    QString MapPath(const QString& name) const { return QDir(mapDirectory_.path()).filePath(name); }
+
+    // The process's first tooltip as it is on the screen now; null when it shows none.
+    QImage ToolTipOnScreen(qint64 pid) const {
+        const std::vector<WindowId> tips = Screen().ToolTipWindows(pid);
+        return tips.empty() ? QImage()
+                            : Screen().Screenshot().copy(Screen().ClientRect(tips.front()));
+    }
+
+    // The toolkit's standard tooltip with the text, shown by the test program itself, once it
+    // has painted: two screenshots a moment apart agree and show more than one colour.
+    QImage ReferenceToolTip(const std::string& text) {
+        ChildProcess reference(QCoreApplication::applicationFilePath(),
+                               {ShowToolTipSwitch, QString::fromStdString(text)},
+                               session_.Environment());
+        QImage tip;
+        QImage previous;
+        const bool painted = Await([&] {
+            tip = ToolTipOnScreen(reference.Pid());
+            const bool settled = !tip.isNull() && tip == previous &&
+                                 CountOtherThan(tip, tip.rect(), tip.pixel(0, 0)) > 0;
+            previous = tip;
+            return settled;
+        });
+        reference.Stop();
+        return painted ? tip : QImage();
     }
 
     bool AwaitCaption(WindowId window, const QString& caption) {
@@ -603,6 +635,77 @@ TEST_F(ViewerEndToEnd, TheOpenMapFollowsSavesOnDiskByItself) {
               << "fastest " << millisecondsToShow.front() << " ms, slowest "
               << millisecondsToShow.back() << " ms" << std::endl;
     RecordProperty("SaveToPictureMedianMs", std::to_string(median));
+}
+
+// The line the viewer's tooltip shows for a cell after the map file was read into a fresh grid.
+std::string DescriptionAfterLoading(const QString& mapPath, int row, int column) {
+    MapCells cells;
+    MapBytes bytes;
+    LoadMap(mapPath.toStdString(), cells, bytes);
+    return DescribeCell(cells, bytes, row, column);
+}
+
+TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTheMouse) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QPoint picture = Screen().ClientRect(viewer).topLeft() + QPoint(0, ToolbarHeight);
+    for (const auto& [row, column] : {std::pair{12, 40}, {30, 5}}) {
+        const std::string text = DescriptionAfterLoading(MapPath(maps_[0].name), row, column);
+        const QImage reference = ReferenceToolTip(text);
+        ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
+        Screen().MoveMouse(picture + CellTopLeft(row, column) + QPoint(4, 4));
+        QImage shown;
+        EXPECT_TRUE(Await([&] {
+            shown = ToolTipOnScreen(viewer_->Process().Pid());
+            return shown == reference;
+        })) << "over row "
+            << row << ", column " << column << " the viewer's tooltip is " << shown.width() << " x "
+            << shown.height() << " and differs from the reference " << reference.width() << " x "
+            << reference.height() << " saying \"" << text << "\"";
+    }
+}
+
+TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGrid) {
+    OpenFromBrowser(0);
+    Screen().PressKeys("ctrl+c");
+    QImage copied;
+    ASSERT_TRUE(Await([&] {
+        const std::optional<QByteArray> png = Screen().Clipboard("image/png");
+        copied = png ? QImage::fromData(*png, "PNG") : QImage();
+        return !copied.isNull();
+    })) << "no picture on the clipboard";
+    copied = copied.convertToFormat(QImage::Format_RGB32);
+
+    // qvl2png's overlay reads 0 where the viewer shows the rate it measures; below that first
+    // line every pixel is the same.
+    const QImage drawn = expected_.WithOverlay(grid_, maps_[0].name);
+    ASSERT_EQ(copied.size(), drawn.size());
+    int differences = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            differences +=
+                !OverlayFirstLine.contains(x, y) && copied.pixel(x, y) != drawn.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differences, 0) << "pixels below the rate's line differ from qvl2png's picture";
+    std::vector<int> rates(MaxReadRate + 1);
+    std::iota(rates.begin(), rates.end(), 0);
+    const std::map<int, QImage> frames = expected_.FramesOf(grid_, maps_[0].name, rates);
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [&](const auto& frame) { return frame.second == copied; }))
+        << "the picture is not the viewer's frame for any rate from 0 to " << MaxReadRate;
+
+    Screen().PressKeys("ctrl+shift+c");
+    QFile file(MapPath(maps_[0].name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray codes = file.readAll();
+    std::optional<QByteArray> text;
+    EXPECT_TRUE(Await([&] {
+        text = Screen().Clipboard("STRING");
+        return text == codes;
+    })) << "the clipboard's text is not the map file";
+    const std::optional<QByteArray> utf8 = Screen().Clipboard("UTF8_STRING");
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(QString::fromUtf8(*utf8), QString::fromLatin1(codes));
 }
 
 // The ways a user ends the program.

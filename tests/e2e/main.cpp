@@ -7,6 +7,7 @@
 #include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "FrameReference.h"
+#include "ToolTipReference.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], gravlok::e2e::ShowErrorBoxSwitch) == 0) {
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 5 && std::strcmp(argv[1], gravlok::e2e::DragSourceSwitch) == 0) {
         return gravlok::e2e::RunDragSource(argc, argv);
+    }
+    if (argc == 3 && std::strcmp(argv[1], gravlok::e2e::ShowToolTipSwitch) == 0) {
+        return gravlok::e2e::ShowToolTip(argc, argv);
     }
     if (argc >= 5 && std::strcmp(argv[1], gravlok::e2e::DrawFramesSwitch) == 0) {
         return gravlok::e2e::DrawFrames(argc, argv);

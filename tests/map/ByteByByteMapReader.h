@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "MapBytes.h"
 #include "MapCells.h"
 #include "TileCodes.h"
 
@@ -10,8 +11,9 @@ namespace gravlok {
 
 // The map format's rules applied a byte at a time, as plainly as they can be written, with no
 // shortcut: every byte is looked at and bytes beyond the last cell are dropped. The yardstick
-// the buffered reader must match on every input.
-inline void ReadMapByteByByte(std::span<const std::uint8_t> bytes, MapCells& cells) {
+// the buffered reader must match on every input. Keeps the bytes in `codes` when given.
+inline void ReadMapByteByByte(std::span<const std::uint8_t> bytes, MapCells& cells,
+                              MapBytes* codes = nullptr) {
     constexpr std::uint8_t endOfFile = 0x1A;
     constexpr std::uint8_t carriageReturn = 0x0D;
     constexpr std::uint8_t lineFeed = 0x0A;
@@ -37,6 +39,9 @@ inline void ReadMapByteByByte(std::span<const std::uint8_t> bytes, MapCells& cel
             const std::uint8_t code = readByte();
             if (index < MapCellCount) {
                 cells.SetIndex(index, TileIndexByWalk(code));
+                if (codes != nullptr) {
+                    codes->Store(index, {&code, 1});
+                }
             }
             ++column;
         } while (!atLineEnd());

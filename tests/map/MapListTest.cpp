@@ -86,6 +86,7 @@ TEST(MapList, StepsWrapAroundBothWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         list.SetSelection(c.from);
+        EXPECT_EQ(c.forward ? list.NextPosition() : list.PreviousPosition(), c.to);
         c.forward ? list.SelectNextMap() : list.SelectPreviousMap();
         EXPECT_EQ(list.Selection(), c.to);
     }
@@ -94,6 +95,8 @@ TEST(MapList, StepsWrapAroundBothWays) {
 TEST(MapList, EmptyAndSingleEntryLists) {
     TempDir empty;
     MapList none = ListOf(empty, {});
+    EXPECT_EQ(none.NextPosition(), MapList::NoSelection);
+    EXPECT_EQ(none.PreviousPosition(), MapList::NoSelection);
     none.SelectNextMap();
     EXPECT_EQ(none.Selection(), MapList::NoSelection);
     none.SelectPreviousMap();

@@ -310,6 +310,9 @@ TEST(ReadMap, MatchesTheByteByByteRulesHoweverTheBytesArrive) {
     };
     for (const auto& [name, bytes] : TrickyInputs()) {
         const MapCells expected = ReadByteByByte(bytes);
+        MapCells expectedWithBytes = Filled(7);
+        MapBytes expectedBytes;
+        ReadMapByteByByte(bytes, expectedWithBytes, &expectedBytes);
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(name + ", pieces of " + std::to_string(shape.pieceSize) +
                          (shape.zeroRunsAreHoles ? ", zero runs as holes" : ""));
@@ -317,7 +320,59 @@ TEST(ReadMap, MatchesTheByteByByteRulesHoweverTheBytesArrive) {
             MemoryByteSource source(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
             ReadMap(source, cells);
             EXPECT_EQ(cells, expected);
+
+            MapCells cellsWithBytes = Filled(7);
+            MapBytes codes;
+            MemoryByteSource again(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
+            ReadMap(again, cellsWithBytes, codes);
+            EXPECT_EQ(cellsWithBytes, expected);
+            EXPECT_TRUE(codes == expectedBytes);
         }
+    }
+}
+
+// What a cell's byte is after a load, the cells around it seen as "text" (the byte or "-" for
+// none) along row 0 and down column 0.
+TEST(ReadMap, KeepsTheBytesBesideTheCellsUnderTheSameRules) {
+    const auto rowText = [](const MapBytes& codes, int row, int width) {
+        std::string text;
+        for (int column = 0; column < width; ++column) {
+            const auto code = codes.At(row, column);
+            text += code ? static_cast<char>(*code) : '-';
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> loads;
+        std::vector<std::string> rows;  // the first six cells of rows 0 to 2
+    };
+    const Case cases[] = {
+        {"nothing loaded", {}, {"------", "------", "------"}},
+        {"a short file reaches only its cells", {"kl\r\nm"}, {"kl----", "m-----", "------"}},
+        {"a second load overwrites only what it reaches",
+         {"kkkkk\r\nkkkk\r\nkkk", "ab\r\nc"},
+         {"abkkk-", "ckkk--", "kkk---"}},
+        {"an LF without CR is a byte of the row", {"k\nl\r\nm"}, {"k\nl---", "m-----", "------"}},
+        {"an empty file stores its end at the first cell",
+         {"kk\r\nkk", ""},
+         {"\x1Ak----", "kk----", "------"}},
+        {"nothing after 0x1A", {"kk\x1Akk\r\nkk"}, {"kk----", "------", "------"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapCells cells;
+        MapBytes codes;
+        for (const std::string& load : c.loads) {
+            const Bytes bytes = BytesOf(load);
+            MemoryByteSource source(bytes);
+            ReadMap(source, cells, codes);
+        }
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(rowText(codes, row, 6), c.rows[static_cast<std::size_t>(row)])
+                << "row " << row;
+        }
+        EXPECT_FALSE(codes.At(MapHeight - 1, MapWidth - 1));
     }
 }
 

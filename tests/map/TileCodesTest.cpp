@@ -48,6 +48,17 @@ TEST(TileCodes, EveryTileHasItsPublishedCode) {
     }
 }
 
+TEST(TileCodes, OnlyTheTablesBytesAreTileCodes) {
+    const std::set<std::uint8_t> codes(TileCodes.begin(), TileCodes.end());
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        EXPECT_EQ(IsTileCode(byte), codes.contains(byte)) << "code " << code;
+    }
+    // The default tile's own code is one, though every stranger shows its tile too.
+    EXPECT_TRUE(IsTileCode(0x70));
+    EXPECT_FALSE(IsTileCode(0x61));
+}
+
 TEST(TileCodes, TableGivesTheWalksResultForEveryByte) {
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<std::uint8_t>(code);

@@ -56,6 +56,8 @@ TEST(FormKeys, ArriveAsVirtualKeyCodesWithTheirModifiers) {
         {Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, 13, ShiftKey::Alt | ShiftKey::Shift},
         {Qt::Key_PageUp, {}, 33, {}},
         {Qt::Key_PageDown, {}, 34, {}},
+        {Qt::Key_C, Qt::ControlModifier, 67, ShiftKey::Ctrl},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 67, ShiftKey::Ctrl | ShiftKey::Shift},
         // Every other key arrives too, with no code of its own.
         {Qt::Key_A, {}, KeyNone, {}},
         {Qt::Key_Z, Qt::ShiftModifier, KeyNone, ShiftKey::Shift},

@@ -217,5 +217,33 @@ TEST_F(ViewerDisplay, TheGridIsReadAgainEveryFrame) {
     EXPECT_EQ(after.copy(630, 440, 10, 10), test::TilePicture(53));
 }
 
+TEST(CellAt, FindsTheCellWhoseTileCoversThePoint) {
+    struct Case {
+        QPoint point;
+        std::optional<GridCell> cell;
+    };
+    const Case cases[] = {
+        {{0, 0}, GridCell{0, 0}},  {{9, 9}, GridCell{0, 0}},       {{10, 0}, GridCell{0, 1}},
+        {{0, 10}, GridCell{1, 0}}, {{405, 127}, GridCell{12, 40}}, {{639, 449}, GridCell{44, 63}},
+        {{640, 0}, std::nullopt},  {{0, 450}, std::nullopt},       {{-1, 0}, std::nullopt},
+        {{5, -9}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CellAt(c.point), c.cell) << c.point.x() << ", " << c.point.y();
+    }
+}
+
+TEST(CellAt, TakesEachCellsTileBackToItsCell) {
+    for (int row = 0; row < MapHeight; ++row) {
+        for (int column = 0; column < MapWidth; ++column) {
+            const QPoint topLeft = CellTopLeft(row, column);
+            for (const QPoint inside :
+                 {topLeft, topLeft + QPoint(TilePixels - 1, TilePixels - 1)}) {
+                ASSERT_EQ(CellAt(inside), (GridCell{row, column})) << row << ", " << column;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gravlok

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 #include <functional>
 
@@ -343,6 +346,119 @@ TEST_F(ViewerFixture, ExitButtonClosesTheViewerAndTheMainWindow) {
     QTest::mouseClick(Form1->ToolButton4, Qt::LeftButton);
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_FALSE(Form2->isVisible());
+}
+
+// The tooltip a hover at the widget's point brings up; "" when none shows. The tip before is
+// gone first: one being hidden stays a moment with its old text.
+std::string ToolTipAt(QWidget* widget, QPoint point) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QHelpEvent hover(QEvent::ToolTip, point, widget->mapToGlobal(point));
+    QApplication::sendEvent(widget, &hover);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+const std::string Rock = "tile 29: dark grey rock with brown cracks";
+const std::string Plate = "tile 14: grey riveted steel plate";
+
+TEST_F(ViewerFixture, HoverNamesTheCellUnderTheMouseAndFollowsTheMap) {
+    maps.Write("c.qvl", "k");
+    OpenMap(2);
+    EXPECT_EQ(ToolTipAt(Form1->DXDraw, {15, 5}),
+              "row 0, column 1 · not read yet · tile 0: grey metal panel with a red and a black "
+              "slot");
+    OpenMap(0);
+    maps.Write("a.qvl", "B<a\r\n");
+    PressAlone(Qt::Key_X);
+    const struct {
+        QPoint point;
+        std::string text;
+    } cases[] = {
+        {{5, 5}, "row 0, column 0 · 0x42 'B' · tile 24: grey boulder on dark earth"},
+        {{19, 0}, std::string("row 0, column 1 · 0x3C '<' is not a tile code: shown as ") + Rock},
+        {{20, 9}, std::string("row 0, column 2 · 0x61 'a' is not a tile code: shown as ") + Rock},
+        // The load reached only the first three cells; the rest keep the map before.
+        {{35, 5}, std::string("row 0, column 3 · 0x31 '1' · ") + Plate},
+        {{405, 127}, std::string("row 12, column 40 · 0x31 '1' · ") + Plate},
+        {{639, 449}, std::string("row 44, column 63 · 0x31 '1' · ") + Plate},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(ToolTipAt(Form1->DXDraw, item.point), item.text)
+            << item.point.x() << ", " << item.point.y();
+    }
+
+    // A reload of its own under a still mouse, as when the file changes on disk.
+    ASSERT_FALSE(ToolTipAt(Form1->DXDraw, {5, 5}).empty());
+    maps.Write("a.qvl", "s");
+    Form1->LoadMap(Form2->CurrentMapPath());
+    EXPECT_EQ(QToolTip::text().toStdString(),
+              "row 0, column 0 · 0x73 's' · tile 61: yellow and white diamond");
+
+    Press(Qt::Key_Return, Qt::AltModifier);
+    ASSERT_TRUE(Form1->DXDraw->Options().testFlag(doFullScreen));
+    EXPECT_EQ(ToolTipAt(Form1->DXDraw, {5, 5}), std::string());
+}
+
+TEST_F(ViewerFixture, StepButtonsNameTheMapTheyLeadToAndItsPlace) {
+    OpenMap(1);
+    const struct {
+        Qt::Key step;  // pressed before looking
+        const char* previous;
+        const char* next;
+    } cases[] = {
+        {Qt::Key_unknown, "a.qvl, 1 of 3", "c.qvl, 3 of 3"},
+        {Qt::Key_PageDown, "B.qvl, 2 of 3", "a.qvl, 1 of 3"},
+        {Qt::Key_PageDown, "c.qvl, 3 of 3", "B.qvl, 2 of 3"},
+    };
+    for (const auto& item : cases) {
+        if (item.step != Qt::Key_unknown) {
+            PressAlone(item.step);
+        }
+        EXPECT_EQ(ToolTipAt(Form1->ToolButton2, {5, 5}), item.previous);
+        EXPECT_EQ(ToolTipAt(Form1->ToolButton6, {5, 5}), item.next);
+    }
+    EXPECT_EQ(Form1->ToolButton2->text(), QStringLiteral("ToolButton2"));
+    EXPECT_EQ(Form1->ToolButton6->text(), QStringLiteral("ToolButton6"));
+
+    Form2->MapList.SetSelection(MapList::NoSelection);
+    EXPECT_EQ(ToolTipAt(Form1->ToolButton6, {5, 5}), "a.qvl, 1 of 3");
+    std::filesystem::create_directory(maps / "none");
+    Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(maps / "none"));
+    EXPECT_EQ(ToolTipAt(Form1->ToolButton6, {5, 5}), std::string());
+}
+
+TEST_F(ViewerFixture, CtrlCCopiesThePictureShownAndStillRereads) {
+    OpenMap(0);
+    Form1->DXTimerTimer(1);
+    const QImage shown =
+        Form1->DXDraw->PresentedFrame().copy(0, 0, 640, 450).convertToFormat(QImage::Format_RGB32);
+    maps.Write("a.qvl", FullMap('8'));
+    PressAlone(Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(640, 450));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), shown);
+    EXPECT_EQ(Form1->MapCells, Uniform('8'));
+}
+
+TEST_F(ViewerFixture, CtrlShiftCCopiesTheCodesOfTheGridShownAndStillRereads) {
+    // Every tile code, and a byte that is none, which shows as the default tile.
+    std::string file;
+    for (int row = 0; row < MapHeight; ++row) {
+        for (int column = 0; column < MapWidth; ++column) {
+            file += static_cast<char>(
+                TileCodes[static_cast<std::size_t>(row + column) % TileCodes.size()]);
+        }
+        file += "\r\n";
+    }
+    std::string expected = file;
+    file[5] = 'a';
+    expected[5] = static_cast<char>(TileCodes[DefaultTile]);
+    maps.Write("a.qvl", file);
+    OpenMap(0);
+    maps.Write("a.qvl", FullMap('9'));
+    PressAlone(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toLatin1().toStdString(), expected);
+    EXPECT_EQ(Form1->MapCells, Uniform('9'));
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "CellDescription.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "TileCodes.h"
+#include "TileNames.h"
+
+namespace gravlok {
+namespace {
+
+const std::string Separator = " \u00b7 ";
+
+// "0x42 'B'", or "0x0D" for a byte that is no printable ASCII character.
+std::string ByteText(std::uint8_t code) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", code);
+    std::string text = hex;
+    if (code >= 0x20 && code < 0x7F) {
+        text += " '";
+        text += static_cast<char>(code);
+        text += "'";
+    }
+    return text;
+}
+
+std::string TileText(TileIndex tile) {
+    return "tile " + std::to_string(tile) + ": " + std::string(TileNames.at(tile));
+}
+
+}  // namespace
+
+std::string DescribeCell(const MapCells& cells, const MapBytes& bytes, int row, int column) {
+    if (!InGrid(row, column)) {
+        throw std::out_of_range("row " + std::to_string(row) + ", column " +
+                                std::to_string(column) + " is outside the map");
+    }
+    const std::string place = "row " + std::to_string(row) + ", column " + std::to_string(column);
+    const TileIndex shown = cells.At(row, column);
+    const std::optional<std::uint8_t> code = bytes.At(row, column);
+    if (!code) {
+        return place + Separator + "not read yet" + Separator + TileText(shown);
+    }
+    if (!IsTileCode(*code)) {
+        return place + Separator + ByteText(*code) + " is not a tile code: shown as " +
+               TileText(shown);
+    }
+    return place + Separator + ByteText(*code) + Separator + TileText(shown);
+}
+
+}  // namespace gravlok
