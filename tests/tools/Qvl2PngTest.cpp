@@ -292,7 +292,7 @@ TEST_F(Qvl2PngTool, HelpSaysWhatItDoes) {
     const ToolRun run = Qvl2Png({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* part : {"MAP.qvl", "-o", "--overlay", "640 x 450", "--scale", "--sheet",
-                             "--thumbnail", "Thumb::URI", "--check"}) {
+                             "--thumbnail", "Thumb::URI", "--check", "--describe"}) {
         EXPECT_NE(run.output.find(part), std::string::npos) << part;
     }
 }
@@ -554,6 +554,12 @@ TEST_F(Qvl2PngTool, OptionsThatDoNotGoTogetherOrBadValuesAreUsageErrors) {
         {{"--scale", "1.5", At("a.qvl")},
          "qvl2png: The scale must be a whole number from 1 to 10."},
         {{"--sheet", "", At("a.qvl")}, "qvl2png: The sheet's name is empty."},
+        {{"--describe", At("a.qvl"), "1"},
+         "qvl2png: --describe takes the map, a row and a column."},
+        {{"--describe", At("a.qvl"), "45", "0"},
+         "qvl2png: The row must be a whole number from 0 to 44, the column from 0 to 63."},
+        {{"--describe", At("a.qvl"), "0", "64"},
+         "qvl2png: The row must be a whole number from 0 to 44, the column from 0 to 63."},
     };
     const auto before = Contents();
     for (const auto& c : cases) {
@@ -654,6 +660,34 @@ TEST_F(Qvl2PngTool, CheckStopsAtFiftyFindingsAndReportsMapsItCannotReadWithoutWa
     EXPECT_EQ(junk[49], At("junk.qvl") +
                             ": row 0, column 49: 0x61 'a' is not a tile code: shown as tile 29.");
     EXPECT_EQ(junk[50], At("junk.qvl") + ": The check stopped after 50 findings.");
+}
+
+TEST_F(Qvl2PngTool, DescribePrintsTheTooltipsLineForACellAfterTheMapsFirstLoad) {
+    // Twenty lines: the rows below them are never read.
+    WriteFile(At("m.qvl"), MapText([](auto& lines) {
+                  lines[12][40] = 'B';
+                  lines[3][7] = 'a';
+                  lines.resize(20);
+              }));
+    const struct {
+        const char* row;
+        const char* column;
+        std::string line;  // its start: the tile's name follows
+    } cases[] = {
+        {"12", "40", "row 12, column 40 \u00b7 0x42 'B' \u00b7 tile 24: "},
+        {"3", "7", "row 3, column 7 \u00b7 0x61 'a' is not a tile code: shown as tile 29: "},
+        {"30", "0", "row 30, column 0 \u00b7 not read yet \u00b7 tile 0: "},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png({"--describe", At("m.qvl"), c.row, c.column});
+        EXPECT_EQ(run.exitCode, 0) << c.line;
+        const std::vector<std::string> lines = LinesStartingWith(run.output, "row ");
+        ASSERT_EQ(lines.size(), 1u) << run.output;
+        EXPECT_EQ(lines[0].substr(0, c.line.size()), c.line);
+    }
+    const ToolRun missing = Qvl2Png({"--describe", At("missing.qvl"), "0", "0"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(HasLine(missing.output, At("missing.qvl") + ": File not found.")) << missing.output;
 }
 
 }  // namespace

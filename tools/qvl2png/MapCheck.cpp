@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "CellDescription.h"
 #include "MapByteReader.h"
 #include "MapGeometry.h"
 #include "TileCodes.h"
@@ -36,20 +37,6 @@ class Findings {
     std::size_t limit_;
     std::vector<MapFinding> list_;
 };
-
-bool IsTileCode(std::uint8_t byte) {
-    return std::find(TileCodes.begin(), TileCodes.end(), byte) != TileCodes.end();
-}
-
-// "0x61 'a'", the character only when it is printable ASCII.
-std::string ByteText(std::uint8_t byte) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text = {'0', 'x', Digits[byte >> 4], Digits[byte & 0xF]};
-    if (byte >= 0x20 && byte < 0x7F) {
-        text += std::string(" '") + static_cast<char>(byte) + "'";
-    }
-    return text;
-}
 
 void CheckByte(std::uint8_t byte, int row, std::size_t column, Findings& findings) {
     if (byte == MapByteReader::LineFeed) {

@@ -18,10 +18,12 @@
 #include <system_error>
 #include <vector>
 
+#include "CellDescription.h"
 #include "ErrorText.h"
 #include "FileByteSource.h"
 #include "Frame.h"
 #include "IoError.h"
+#include "MapBytes.h"
 #include "MapCells.h"
 #include "MapCheck.h"
 #include "MapFileName.h"
@@ -56,6 +58,8 @@ const char* const Description =
     "row and column (counted from 0) where it starts: a line that is not 64 bytes long, a map\n"
     "that has not 45 lines, a byte that is no tile code, an LF without a CR, bytes after the\n"
     "0x1A that ends the map. The exit status is 1 when any map has a finding.\n"
+    "--describe MAP.qvl ROW COLUMN prints the line the viewer's tooltip shows for that cell\n"
+    "after the map's first load: its byte and the tile it shows, by number and name.\n"
     "A map that cannot be read gets the message the viewer's error box would show, after the\n"
     "map's name; the other maps are still drawn, and the exit status is 1 at the end.\n"
     "A picture is written whole or not at all, and a link at its name is replaced, not\n"
@@ -308,6 +312,19 @@ int CheckMaps(const std::vector<std::string>& maps) {
     return allClean ? 0 : 1;
 }
 
+int DescribeCell(const std::string& map, int row, int column) {
+    gravlok::MapCells cells;
+    gravlok::MapBytes bytes;
+    try {
+        gravlok::LoadMap(map, cells, bytes);
+    } catch (const gravlok::IoError& error) {
+        PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+        return 1;
+    }
+    std::printf("%s\n", gravlok::DescribeCell(cells, bytes, row, column).c_str());
+    return 0;
+}
+
 QString Spelling(const QCommandLineOption& option) {
     const QString name = option.names().first();
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -350,8 +367,12 @@ int main(int argc, char** argv) {
         QStringLiteral("SIZE"));
     const QCommandLineOption checkOption(
         QStringLiteral("check"), QStringLiteral("Report what does not follow the map format."));
-    for (const QCommandLineOption* option : {&outputOption, &overlayOption, &scaleOption,
-                                             &sheetOption, &thumbnailOption, &checkOption}) {
+    const QCommandLineOption describeOption(
+        QStringLiteral("describe"),
+        QStringLiteral("Print the tooltip's line for the cell at ROW, COLUMN of the map."));
+    for (const QCommandLineOption* option :
+         {&outputOption, &overlayOption, &scaleOption, &sheetOption, &thumbnailOption, &checkOption,
+          &describeOption}) {
         parser.addOption(*option);
     }
     // QGuiApplication has taken its own options (-platform and the like) out of argv.
@@ -378,6 +399,7 @@ int main(int argc, char** argv) {
         {&sheetOption, {&overlayOption, &scaleOption}, 0, ""},
         {&thumbnailOption, {}, 2, "the map and the thumbnail's name"},
         {&checkOption, {}, 0, ""},
+        {&describeOption, {}, 3, "the map, a row and a column"},
     };
     const Mode* mode = &modes[0];
     for (const Mode& candidate : std::span(modes).subspan(1)) {
@@ -427,6 +449,19 @@ int main(int argc, char** argv) {
     }
     if (mode->option == &checkOption) {
         return CheckMaps(names);
+    }
+    if (mode->option == &describeOption) {
+        const std::optional<int> row =
+            WholeNumber(QString::fromLatin1(names[1]), 0, gravlok::MapHeight - 1);
+        const std::optional<int> column =
+            WholeNumber(QString::fromLatin1(names[2]), 0, gravlok::MapWidth - 1);
+        if (!row || !column) {
+            PrintError("qvl2png: The row must be a whole number from 0 to " +
+                       std::to_string(gravlok::MapHeight - 1) + ", the column from 0 to " +
+                       std::to_string(gravlok::MapWidth - 1) + ".");
+            return UsageError;
+        }
+        return DescribeCell(names[0], *row, *column);
     }
     if (mode->option == &sheetOption) {
         const std::filesystem::path sheet = Bytes(parser.value(sheetOption));
