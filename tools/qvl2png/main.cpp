@@ -62,9 +62,10 @@ const char* const Description =
     "after the map's first load: its byte and the tile it shows, by number and name.\n"
     "A map that cannot be read gets the message the viewer's error box would show, after the\n"
     "map's name; the other maps are still drawn, and the exit status is 1 at the end.\n"
-    "A picture is written whole or not at all, and a link at its name is replaced, not\n"
-    "followed. Nothing is drawn, and the exit status is 2, when DIR cannot take the pictures,\n"
-    "when a picture would replace one of the maps, or when two maps would share a picture\n"
+    "A picture, sheet or thumbnail is written whole or not at all, and a link at its name is\n"
+    "replaced, not followed. Nothing is drawn, and the exit status is 2, when options do not\n"
+    "go together, when DIR cannot take the pictures, when a picture, the sheet or the\n"
+    "thumbnail would replace one of the maps, or when two maps would share a picture\n"
     "(\"a.qvl\" and \"a.QVL\"; \"x/a.qvl\" and \"y/a.qvl\" with -o). Runs without a display.";
 
 void PrintError(const std::string& line) {
