@@ -44,6 +44,14 @@ bool MapByteReader::AtFileEnd() {
     return !Fill() || buffer_[position_] == EndOfFile;
 }
 
+bool MapByteReader::DataFollowsEndMark() {
+    if (!Fill() || buffer_[position_] != EndOfFile) {
+        return false;
+    }
+    ++position_;
+    return Fill();
+}
+
 void MapByteReader::SkipLine() {
     std::uint8_t byte = 0;
     do {

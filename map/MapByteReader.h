@@ -22,6 +22,9 @@ class MapByteReader {
     std::uint8_t ReadByte();
     // True when the next byte is 0x1A or the data has ended.
     bool AtFileEnd();
+    // True when the next byte is 0x1A and more data follows it: bytes a map check reports,
+    // since no reader ever sees them. Moves past the 0x1A.
+    bool DataFollowsEndMark();
     // Reads up to and including the next CR (and an LF right after it), or to the file's end.
     void SkipLine();
     // The bytes up to the next CR or 0x1A, at most `limit` of them and as many as the buffer

@@ -11,7 +11,12 @@ namespace {
 
 const std::string Separator = " \u00b7 ";
 
-// "0x42 'B'", or "0x0D" for a byte that is no printable ASCII character.
+std::string TileText(TileIndex tile) {
+    return "tile " + std::to_string(tile) + ": " + std::string(TileNames.at(tile));
+}
+
+}  // namespace
+
 std::string ByteText(std::uint8_t code) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", code);
@@ -23,12 +28,6 @@ std::string ByteText(std::uint8_t code) {
     }
     return text;
 }
-
-std::string TileText(TileIndex tile) {
-    return "tile " + std::to_string(tile) + ": " + std::string(TileNames.at(tile));
-}
-
-}  // namespace
 
 std::string DescribeCell(const MapCells& cells, const MapBytes& bytes, int row, int column) {
     if (!InGrid(row, column)) {

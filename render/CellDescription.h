@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "MapBytes.h"
 #include "MapCells.h"
 
 namespace gravlok {
+
+// "0x42 'B'", or "0x0D" for a byte that is no printable ASCII character.
+std::string ByteText(std::uint8_t code);
 
 // One line naming a cell for a map designer: its row and column (counted from 0 at the top
 // left), the byte the file held there (in hex, and as a character when it is printable ASCII)

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QRect>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -13,7 +17,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -119,6 +125,8 @@ struct Qvl2PngTool : testing::Test {
             const std::string name = fs::relative(entry.path(), root).native();
             if (entry.is_symlink()) {
                 contents[name] = "-> " + fs::read_symlink(entry.path()).native();
+            } else if (!entry.is_directory() && !entry.is_regular_file()) {
+                contents[name] = "special";  // a FIFO: opening it would wait for a writer
             } else {
                 const std::string bytes = entry.is_directory() ? "" : ReadFile(entry.path());
                 contents[name] = entry.is_directory()
@@ -283,9 +291,403 @@ TEST_F(Qvl2PngTool, AnOutputDirectoryThatCannotTakeThePicturesIsAUsageError) {
 TEST_F(Qvl2PngTool, HelpSaysWhatItDoes) {
     const ToolRun run = Qvl2Png({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"MAP.qvl", "-o", "--overlay", "640 x 450"}) {
+    for (const char* part : {"MAP.qvl", "-o", "--overlay", "640 x 450", "--scale", "--sheet",
+                             "--thumbnail", "Thumb::URI", "--check", "--describe"}) {
         EXPECT_NE(run.output.find(part), std::string::npos) << part;
     }
+}
+
+// 45 lines of 64 codes, each line ended by CR LF, the codes varying from cell to cell so that a
+// picture moved by a pixel shows.
+std::string VariedMap() {
+    static constexpr std::string_view Codes = "0123456789ABCDEFGHIJKLMNOPQRSTUVklmyeopqs";
+    std::string lines;
+    for (int row = 0; row < 45; ++row) {
+        for (int column = 0; column < 64; ++column) {
+            lines += Codes[static_cast<std::size_t>(row * 7 + column) % Codes.size()];
+        }
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+// Each pixel of the image as a square of `scale` x `scale` pixels, in 32 bits a pixel.
+QImage NearestNeighbour(const QImage& image, int scale) {
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    QImage scaled(source.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < scaled.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / scale));
+        auto* to = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+        for (int x = 0; x < scaled.width(); ++x) {
+            to[x] = from[x / scale];
+        }
+    }
+    return scaled;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& start) {
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.rfind(start, 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(Qvl2PngTool, ScaleDrawsEachPixelAsASquare) {
+    WriteFile(At("varied.qvl"), VariedMap());
+    ASSERT_EQ(Qvl2Png({At("varied.qvl"), "-o", At("one")}).exitCode, 0);
+    ASSERT_EQ(Qvl2Png({At("varied.qvl"), "--overlay", "-o", At("one-overlay")}).exitCode, 0);
+    const struct {
+        int scale;
+        bool overlay;
+    } cases[] = {{2, false}, {3, true}, {1, false}};
+    for (const auto& c : cases) {
+        const std::string output = At("scaled" + std::to_string(c.scale));
+        std::vector<std::string> arguments{At("varied.qvl"), "--scale", std::to_string(c.scale),
+                                           "-o", output};
+        if (c.overlay) {
+            arguments.push_back("--overlay");
+        }
+        const ToolRun run = Qvl2Png(arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.scale << run.output;
+        const QImage one = Picture(At(c.overlay ? "one-overlay/varied.png" : "one/varied.png"));
+        EXPECT_TRUE(Picture(output + "/varied.png") == NearestNeighbour(one, c.scale)) << c.scale;
+    }
+}
+
+TEST_F(Qvl2PngTool, ASheetHasEachPictureAtItsPlaceWithItsNameUnderIt) {
+    constexpr QRgb Background = qRgb(0x40, 0x40, 0x40);
+    constexpr int Margin = 10;
+    constexpr int LabelHeight = 24;
+    // Five maps go into rows of three; the fourth cannot be read and keeps its place.
+    const std::vector<std::string> names{"a.qvl", "level-two.qvl", "c.qvl", "gone.qvl", "e.qvl"};
+    WriteMap(At("a.qvl"), '2');
+    WriteFile(At("level-two.qvl"), VariedMap());
+    WriteMap(At("c.qvl"), 'p');
+    WriteMap(At("e.qvl"), static_cast<char>(0xB4));
+    std::vector<std::string> maps;
+    for (const std::string& name : names) {
+        maps.push_back(At(name));
+    }
+    std::vector<std::string> arguments = maps;
+    arguments.insert(arguments.end(), {"-o", At("one")});
+    ASSERT_EQ(Qvl2Png(arguments).exitCode, 1);
+    for (const int scale : {1, 2}) {
+        const std::string sheetPath = At("sheet" + std::to_string(scale) + ".png");
+        arguments = maps;
+        arguments.insert(arguments.end(), {"--sheet", sheetPath, "--scale", std::to_string(scale)});
+        const ToolRun run = Qvl2Png(arguments);
+        EXPECT_EQ(run.exitCode, 1) << scale;
+        EXPECT_TRUE(HasLine(run.output, At("gone.qvl") + ": File not found.")) << run.output;
+        const QImage sheet = Picture(sheetPath);
+        const QSize picture = QSize(640, 450) * scale;
+        const int cellWidth = picture.width() + Margin;
+        const int cellHeight = picture.height() + LabelHeight + Margin;
+        ASSERT_EQ(sheet.size(), QSize(Margin + 3 * cellWidth, Margin + 2 * cellHeight)) << scale;
+        QImage rest = sheet.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&rest);
+        std::vector<QImage> labels;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QPoint at(Margin + static_cast<int>(i % 3) * cellWidth,
+                            Margin + static_cast<int>(i / 3) * cellHeight);
+            const QRect place(at, picture);
+            const QRect strip(place.bottomLeft() + QPoint(0, 1),
+                              QSize(picture.width(), LabelHeight));
+            QImage expected(picture, QImage::Format_RGB32);
+            expected.fill(Background);
+            if (names[i] != "gone.qvl") {
+                const QImage one =
+                    Picture(At("one/" + fs::path(names[i]).stem().native() + ".png"));
+                expected = NearestNeighbour(one, scale);
+            }
+            EXPECT_TRUE(sheet.copy(place) == expected) << names[i] << " at scale " << scale;
+            labels.push_back(sheet.copy(strip));
+            QImage empty(strip.size(), QImage::Format_RGB32);
+            empty.fill(Background);
+            EXPECT_FALSE(labels.back().convertToFormat(QImage::Format_RGB32) == empty)
+                << "the name of " << names[i];
+            painter.fillRect(place.united(strip), Background);
+        }
+        painter.end();
+        EXPECT_NE(labels[0], labels[1]) << "different names";
+        QImage background(sheet.size(), QImage::Format_RGB32);
+        background.fill(Background);
+        EXPECT_TRUE(rest == background) << "margins and the empty sixth place";
+    }
+}
+
+TEST_F(Qvl2PngTool, AThumbnailFitsItsBoxInWholePixelsATileAndCarriesTheDesktopsKeys) {
+    // A name the URI must encode, reached through "..": the URI names the file itself.
+    ASSERT_TRUE(fs::create_directories(At("sub")));
+    const std::string name = "my map;\xC3\xBC.qvl";
+    WriteFile(At(name), VariedMap());
+    const utimbuf times{1'000'000'000, 1'234'567'890};
+    ASSERT_EQ(::utime(At(name).c_str(), &times), 0);
+    const std::string uri = "file://" + directory.path().toStdString() + "/my%20map%3B%C3%BC.qvl";
+    ASSERT_EQ(Qvl2Png({At(name), "-o", At("one")}).exitCode, 0);
+    const QImage full = Picture(At("one/my map;\xC3\xBC.png"));
+    const struct {
+        int box;
+        QSize size;
+    } cases[] = {
+        {128, {128, 90}}, {256, {256, 180}},  {100, {64, 45}},
+        {64, {64, 45}},   {1000, {640, 450}}, {32, {32, 22}},
+    };
+    for (const auto& c : cases) {
+        const std::string thumbnailPath = At("thumb" + std::to_string(c.box) + ".png");
+        const ToolRun run =
+            Qvl2Png({"--thumbnail", std::to_string(c.box), At("sub/../" + name), thumbnailPath});
+        EXPECT_EQ(run.exitCode, 0) << c.box << run.output;
+        const QImage thumbnail = Picture(thumbnailPath);
+        EXPECT_EQ(thumbnail.size(), c.size) << c.box;
+        EXPECT_TRUE(thumbnail.hasAlphaChannel()) << c.box;
+        EXPECT_EQ(thumbnail.text("Thumb::URI").toStdString(), uri) << c.box;
+        EXPECT_EQ(thumbnail.text("Thumb::MTime"), "1234567890") << c.box;
+        EXPECT_EQ(thumbnail.text("Thumb::Size"), QString::number(VariedMap().size())) << c.box;
+        struct stat status {};
+        ASSERT_EQ(::stat(thumbnailPath.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << c.box;
+    }
+    EXPECT_TRUE(Picture(At("thumb1000.png")).convertToFormat(QImage::Format_RGB32) == full);
+}
+
+TEST_F(Qvl2PngTool, AThumbnailsTilesDoNotBlendIntoTheirNeighbours) {
+    // Tile 15 left of column 32, tile 29 from it; at 4 pixels a tile the scaling is by 2.5.
+    std::string mixed;
+    for (int row = 0; row < 45; ++row) {
+        mixed += std::string(32, '2') + std::string(32, 'p') + "\r\n";
+    }
+    WriteFile(At("mixed.qvl"), mixed);
+    WriteMap(At("left.qvl"), '2');
+    WriteMap(At("right.qvl"), 'p');
+    for (const char* map : {"mixed", "left", "right"}) {
+        ASSERT_EQ(Qvl2Png({"--thumbnail", "256", At(std::string(map) + ".qvl"),
+                           At(std::string(map) + ".png")})
+                      .exitCode,
+                  0);
+    }
+    const QImage mixedThumbnail = Picture(At("mixed.png"));
+    EXPECT_EQ(mixedThumbnail.copy(0, 0, 128, 180), Picture(At("left.png")).copy(0, 0, 128, 180));
+    EXPECT_EQ(mixedThumbnail.copy(128, 0, 128, 180),
+              Picture(At("right.png")).copy(128, 0, 128, 180));
+}
+
+TEST_F(Qvl2PngTool, AMapThatIsBrokenEmptyOrSpecialGetsNoThumbnailAndTheToolDoesNotWait) {
+    WriteFile(At("empty.qvl"), "");
+    ASSERT_EQ(::mkfifo(At("fifo.qvl").c_str(), 0600), 0);
+    ASSERT_TRUE(fs::create_directories(At("directory.qvl")));
+    fs::create_symlink(At("nowhere.qvl"), At("broken.qvl"));
+    WriteMap(At("good.qvl"), '2');
+    const struct {
+        const char* map;
+        std::string thumbnail;
+        std::string error;
+    } cases[] = {
+        {"empty.qvl", At("t.png"), At("empty.qvl") + ": The map is empty."},
+        {"fifo.qvl", At("t.png"), At("fifo.qvl") + ": File access denied."},
+        {"directory.qvl", At("t.png"), At("directory.qvl") + ": File access denied."},
+        {"broken.qvl", At("t.png"), At("broken.qvl") + ": File not found."},
+        {"good.qvl", At("missing/t.png"),
+         At("good.qvl") + ": Cannot write " + At("missing/t.png") + ": File not found."},
+    };
+    const auto before = Contents();
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png({"--thumbnail", "128", At(c.map), c.thumbnail});
+        EXPECT_EQ(run.exitCode, 1) << c.map;
+        EXPECT_TRUE(HasLine(run.output, c.error)) << c.map << "\n" << run.output;
+        EXPECT_EQ(Contents(), before) << c.map;
+    }
+}
+
+TEST_F(Qvl2PngTool, TheSheetAndTheThumbnailNeverReplaceAMap) {
+    WriteMap(At("a.qvl"), '2');
+    WriteMap(At("b.qvl"), 'p');
+    fs::create_symlink(At("b.qvl"), At("link.png"));
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {"a sheet named like a map",
+         {At("a.qvl"), At("b.qvl"), "--sheet", At("./b.qvl")},
+         At("b.qvl") + ": The sheet " + At("./b.qvl") + " would replace the map."},
+        {"a thumbnail named like its map",
+         {"--thumbnail", "128", At("a.qvl"), At("a.qvl")},
+         At("a.qvl") + ": The thumbnail " + At("a.qvl") + " would replace the map."},
+        {"a map linked at the sheet's name",
+         {At("link.png"), "--sheet", At("link.png")},
+         At("link.png") + ": The sheet " + At("link.png") + " would replace the map."},
+    };
+    const auto before = Contents();
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.name;
+        EXPECT_TRUE(HasLine(run.output, c.error)) << c.name << "\n" << run.output;
+        EXPECT_EQ(Contents(), before) << c.name;
+    }
+}
+
+TEST_F(Qvl2PngTool, OptionsThatDoNotGoTogetherOrBadValuesAreUsageErrors) {
+    WriteMap(At("a.qvl"), '2');
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--check", "--sheet", At("s.png"), At("a.qvl")},
+         "qvl2png: --sheet and --check cannot be used together."},
+        {{"--sheet", At("s.png"), "-o", At("out"), At("a.qvl")},
+         "qvl2png: -o cannot be used with --sheet."},
+        {{"--thumbnail", "128", "--scale", "2", At("a.qvl"), At("t.png")},
+         "qvl2png: --scale cannot be used with --thumbnail."},
+        {{"--check", "--overlay", At("a.qvl")}, "qvl2png: --overlay cannot be used with --check."},
+        {{"--thumbnail", "128", At("a.qvl")},
+         "qvl2png: --thumbnail takes the map and the thumbnail's name."},
+        {{"--thumbnail", "0", At("a.qvl"), At("t.png")},
+         "qvl2png: The thumbnail's size must be a whole number of pixels, 1 or more."},
+        {{"--thumbnail", "big", At("a.qvl"), At("t.png")},
+         "qvl2png: The thumbnail's size must be a whole number of pixels, 1 or more."},
+        {{"--scale", "0", At("a.qvl")}, "qvl2png: The scale must be a whole number from 1 to 10."},
+        {{"--scale", "11", At("a.qvl")}, "qvl2png: The scale must be a whole number from 1 to 10."},
+        {{"--scale", "1.5", At("a.qvl")},
+         "qvl2png: The scale must be a whole number from 1 to 10."},
+        {{"--sheet", "", At("a.qvl")}, "qvl2png: The sheet's name is empty."},
+        {{"--describe", At("a.qvl"), "1"},
+         "qvl2png: --describe takes the map, a row and a column."},
+        {{"--describe", At("a.qvl"), "45", "0"},
+         "qvl2png: The row must be a whole number from 0 to 44, the column from 0 to 63."},
+        {{"--describe", At("a.qvl"), "0", "64"},
+         "qvl2png: The row must be a whole number from 0 to 44, the column from 0 to 63."},
+    };
+    const auto before = Contents();
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.error;
+        EXPECT_TRUE(HasLine(run.output, c.error)) << c.error << "\n" << run.output;
+        EXPECT_EQ(Contents(), before) << c.error;
+    }
+}
+
+// 45 lines of 64 codes, changed by `change`, each ended by `end`, and `tail` after them.
+std::string MapText(const std::function<void(std::vector<std::string>&)>& change = {},
+                    const std::string& end = "\r\n", const std::string& tail = "") {
+    std::vector<std::string> lines(45, std::string(64, '2'));
+    if (change) {
+        change(lines);
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + end;
+    }
+    return text + tail;
+}
+
+TEST_F(Qvl2PngTool, CheckReportsEachFindingWithItsRowAndColumn) {
+    const std::string tooShort = "The line is 60 bytes long, 64 expected.";
+    const std::string lf = "An LF without a CR before it does not end the line.";
+    const std::string afterEnd = "The bytes after this 0x1A, which ends the map, are never read.";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> findings;  // each after "MAP: "
+    } cases[] = {
+        {"a whole map", MapText(), {}},
+        {"bare CR line ends, none after the last line, a final 0x1A",
+         MapText({}, "\r").substr(0, 45 * 65 - 1) + "\x1A",
+         {}},
+        {"a short line",
+         MapText([](auto& lines) { lines[2].resize(60); }),
+         {"row 2, column 60: " + tooShort}},
+        {"a long line",
+         MapText([](auto& lines) { lines[3] += "222222"; }),
+         {"row 3, column 64: The line is 70 bytes long, 64 expected."}},
+        {"too few lines",
+         MapText([](auto& lines) { lines.pop_back(); }),
+         {"row 44, column 0: The map has 44 lines, 45 expected."}},
+        {"an empty line, which makes one line too many",
+         MapText([](auto& lines) { lines.insert(lines.begin() + 5, ""); }),
+         {"row 5, column 0: The line is 0 bytes long, 64 expected.",
+          "row 45, column 0: The map has more than 45 lines."}},
+        {"bytes that are no tile code",
+         MapText([](auto& lines) {
+             lines[1][5] = 'a';
+             lines[44][63] = '\0';
+         }),
+         {"row 1, column 5: 0x61 'a' is not a tile code: shown as tile 29.",
+          "row 44, column 63: 0x00 is not a tile code: shown as tile 29."}},
+        {"an LF without a CR",
+         MapText([](auto& lines) { lines[3] = "22\n" + lines[3].substr(2); }),
+         {"row 3, column 2: " + lf, "row 3, column 64: The line is 65 bytes long, 64 expected."}},
+        {"bytes after the 0x1A after the last line",
+         MapText({}, "\r\n", "\x1A\r\n"),
+         {"row 45, column 0: " + afterEnd}},
+        {"a 0x1A within a line",
+         MapText([](auto& lines) {
+             lines[10] =
+                 "AB\x1A"
+                 "2222";
+         }),
+         {"row 10, column 2: The line is 2 bytes long, 64 expected.",
+          "row 10, column 2: " + afterEnd, "row 11, column 0: The map has 11 lines, 45 expected."}},
+        {"an empty file", "", {"row 0, column 0: The map has 0 lines, 45 expected."}},
+    };
+    for (const auto& c : cases) {
+        WriteFile(At("m.qvl"), c.bytes);
+        const ToolRun run = Qvl2Png({"--check", At("m.qvl")});
+        EXPECT_EQ(run.exitCode, c.findings.empty() ? 0 : 1) << c.name << "\n" << run.output;
+        std::vector<std::string> expected;
+        for (const std::string& finding : c.findings) {
+            expected.push_back(At("m.qvl") + ": " + finding);
+        }
+        EXPECT_EQ(LinesStartingWith(run.output, At("m.qvl")), expected) << c.name;
+    }
+}
+
+TEST_F(Qvl2PngTool, CheckStopsAtFiftyFindingsAndReportsMapsItCannotReadWithoutWaiting) {
+    WriteMap(At("junk.qvl"), 'a');
+    WriteFile(At("good.qvl"), MapText());
+    ASSERT_EQ(::mkfifo(At("fifo.qvl").c_str(), 0600), 0);
+    const ToolRun run =
+        Qvl2Png({"--check", At("good.qvl"), At("fifo.qvl"), At("missing.qvl"), At("junk.qvl")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(HasLine(run.output, At("fifo.qvl") + ": File access denied.")) << run.output;
+    EXPECT_TRUE(HasLine(run.output, At("missing.qvl") + ": File not found.")) << run.output;
+    EXPECT_TRUE(LinesStartingWith(run.output, At("good.qvl")).empty()) << run.output;
+    const std::vector<std::string> junk = LinesStartingWith(run.output, At("junk.qvl"));
+    ASSERT_EQ(junk.size(), 51u) << run.output;
+    EXPECT_EQ(junk[49], At("junk.qvl") +
+                            ": row 0, column 49: 0x61 'a' is not a tile code: shown as tile 29.");
+    EXPECT_EQ(junk[50], At("junk.qvl") + ": The check stopped after 50 findings.");
+}
+
+TEST_F(Qvl2PngTool, DescribePrintsTheTooltipsLineForACellAfterTheMapsFirstLoad) {
+    // Twenty lines: the rows below them are never read.
+    WriteFile(At("m.qvl"), MapText([](auto& lines) {
+                  lines[12][40] = 'B';
+                  lines[3][7] = 'a';
+                  lines.resize(20);
+              }));
+    const struct {
+        const char* row;
+        const char* column;
+        std::string line;  // its start: the tile's name follows
+    } cases[] = {
+        {"12", "40", "row 12, column 40 \u00b7 0x42 'B' \u00b7 tile 24: "},
+        {"3", "7", "row 3, column 7 \u00b7 0x61 'a' is not a tile code: shown as tile 29: "},
+        {"30", "0", "row 30, column 0 \u00b7 not read yet \u00b7 tile 0: "},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png({"--describe", At("m.qvl"), c.row, c.column});
+        EXPECT_EQ(run.exitCode, 0) << c.line;
+        const std::vector<std::string> lines = LinesStartingWith(run.output, "row ");
+        ASSERT_EQ(lines.size(), 1u) << run.output;
+        EXPECT_EQ(lines[0].substr(0, c.line.size()), c.line);
+    }
+    const ToolRun missing = Qvl2Png({"--describe", At("missing.qvl"), "0", "0"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(HasLine(missing.output, At("missing.qvl") + ": File not found.")) << missing.output;
 }
 
 }  // namespace

@@ -68,4 +68,18 @@ std::vector<std::string> PictureClashes(const std::vector<MapPicture>& plan) {
     return clashes;
 }
 
+std::vector<std::string> OutputClashes(const std::vector<std::string>& maps,
+                                       const std::filesystem::path& output,
+                                       const std::string& kind) {
+    const std::string outputIdentity = EntryIdentity(output);
+    std::vector<std::string> clashes;
+    for (const std::string& map : maps) {
+        if (EntryIdentity(map) == outputIdentity) {
+            clashes.push_back(map + ": The " + kind + " " + output.native() +
+                              " would replace the map.");
+        }
+    }
+    return clashes;
+}
+
 }  // namespace gravlok

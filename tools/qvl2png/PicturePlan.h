@@ -22,4 +22,11 @@ std::vector<MapPicture> PlanPictures(const std::vector<std::string>& maps,
 // differently ("./a", a linked directory) count as the same.
 std::vector<std::string> PictureClashes(const std::vector<MapPicture>& plan);
 
+// One error line for each of the maps that `output`, a file made from all of them, would replace
+// ("<map>: The <kind> <output> would replace the map."), spellings compared as above; empty when
+// it replaces none.
+std::vector<std::string> OutputClashes(const std::vector<std::string>& maps,
+                                       const std::filesystem::path& output,
+                                       const std::string& kind);
+
 }  // namespace gravlok

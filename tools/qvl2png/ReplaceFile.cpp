@@ -30,10 +30,12 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& path) {
 }
 
 // O_EXCL makes a new file and never opens one, or a link, that is already there.
-int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+int CreateTemporary(const std::filesystem::path& path, mode_t permissions,
+                    std::filesystem::path& temporary) {
     for (int attempt = 1;; ++attempt) {
         temporary = TemporaryPath(path);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
         if (fd >= 0 || errno != EEXIST || attempt == NameAttempts) {
             return fd;
         }
@@ -53,9 +55,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
+void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t permissions) {
     std::filesystem::path temporary;
-    const int fd = CreateTemporary(path, temporary);
+    const int fd = CreateTemporary(path, permissions, temporary);
     if (fd < 0) {
         throw IoError(errno);
     }

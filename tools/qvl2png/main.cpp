@@ -1,45 +1,76 @@
 // qvl2png: map files to PNG pictures, drawn by the viewer's own frame code.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "CellDescription.h"
 #include "ErrorText.h"
+#include "FileByteSource.h"
 #include "Frame.h"
 #include "IoError.h"
+#include "MapBytes.h"
 #include "MapCells.h"
+#include "MapCheck.h"
+#include "MapFileName.h"
 #include "MapReader.h"
+#include "MapSheet.h"
 #include "OffscreenFrame.h"
 #include "PicturePlan.h"
 #include "ReplaceFile.h"
+#include "Thumbnail.h"
 
 namespace {
 
 constexpr int UsageError = 2;
+constexpr int MaxScale = 10;
+// Enough to fix a map by; a file that is no map at all would give thousands.
+constexpr std::size_t ListedFindings = 50;
 
 const char* const Description =
     "Draws each map as the viewer shows it: the 64 x 45 tiles, 640 x 450 pixels on black,\n"
     "into NAME.png beside the map (or into DIR with -o). Each map is read into a fresh grid\n"
     "(tile 0 everywhere), as the viewer's first load does. With --overlay the picture also has\n"
-    "the viewer's text: \"Fps: 0\" and \"Map: \" with the map's file name.\n"
+    "the viewer's text: \"Fps: 0\" and \"Map: \" with the map's file name. With --scale N each\n"
+    "pixel becomes N x N.\n"
+    "--sheet OUT.png draws all the maps given on one sheet instead, a level pack's overview:\n"
+    "in rows of about the square root of their number, 10 pixels apart, each picture with its\n"
+    "file name on a 24-pixel strip under it.\n"
+    "--thumbnail SIZE IN OUT writes the thumbnail a desktop shows for one map: each tile the\n"
+    "largest whole number of pixels up to 10 that fits SIZE x SIZE (128 gives 128 x 90; below\n"
+    "64 the picture is scaled to fit), with the text keys Thumb::URI and Thumb::MTime, readable\n"
+    "by its owner only. An empty map, or one that is not a regular file, gets no thumbnail.\n"
+    "--check reports what a designer would want to fix in each map, one line each with the\n"
+    "row and column (counted from 0) where it starts: a line that is not 64 bytes long, a map\n"
+    "that has not 45 lines, a byte that is no tile code, an LF without a CR, bytes after the\n"
+    "0x1A that ends the map. The exit status is 1 when any map has a finding.\n"
+    "--describe MAP.qvl ROW COLUMN prints the line the viewer's tooltip shows for that cell\n"
+    "after the map's first load: its byte and the tile it shows, by number and name.\n"
     "A map that cannot be read gets the message the viewer's error box would show, after the\n"
     "map's name; the other maps are still drawn, and the exit status is 1 at the end.\n"
-    "A picture is written whole or not at all, and a link at its name is replaced, not\n"
-    "followed. Nothing is drawn, and the exit status is 2, when DIR cannot take the pictures,\n"
-    "when a picture would replace one of the maps, or when two maps would share a picture\n"
+    "A picture, sheet or thumbnail is written whole or not at all, and a link at its name is\n"
+    "replaced, not followed. Nothing is drawn, and the exit status is 2, when options do not\n"
+    "go together, when DIR cannot take the pictures, when a picture, the sheet or the\n"
+    "thumbnail would replace one of the maps, or when two maps would share a picture\n"
     "(\"a.qvl\" and \"a.QVL\"; \"x/a.qvl\" and \"y/a.qvl\" with -o). Runs without a display.";
 
 void PrintError(const std::string& line) {
+    // Findings go to the standard output; what came before an error line shows before it.
+    std::fflush(stdout);
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -60,6 +91,16 @@ std::string Bytes(const QString& argument) {
 
 std::string FailedBecause(int errorNumber) {
     return gravlok::ErrorText(gravlok::IoError::MessageFor(errorNumber));
+}
+
+// A whole number from `lowest` to `highest`, or nothing.
+std::optional<int> WholeNumber(const QString& text, int lowest, int highest) {
+    bool valid = false;
+    const int number = text.toInt(&valid);
+    if (!valid || number < lowest || number > highest) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 // Makes a missing output directory, as a preview run into a fresh folder expects; the error
@@ -84,33 +125,210 @@ std::string PrepareOutputDirectory(const std::filesystem::path& directory) {
     return {};
 }
 
-// Draws and writes one map; false, with the error line printed, when it cannot.
-bool Render(gravlok::OffscreenFrame& frame, const gravlok::MapPicture& job, bool overlay) {
+// The map's picture drawn on a fresh grid and scaled by whole pixels; nothing, with the error
+// box's message in `error`, when the map cannot be read.
+std::optional<QImage> DrawMap(gravlok::OffscreenFrame& frame, const std::string& map, bool overlay,
+                              int scale, std::string& error) {
     gravlok::MapCells cells;
     try {
-        gravlok::LoadMap(job.map, cells);
-    } catch (const std::exception& error) {
-        PrintError(job.map + ": " + gravlok::ErrorText(std::string(error.what())));
-        return false;
+        gravlok::LoadMap(map, cells);
+    } catch (const std::exception& failure) {
+        error = gravlok::ErrorText(std::string(failure.what()));
+        return std::nullopt;
     }
     gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
     if (overlay) {
-        gravlok::DrawOverlay(frame.Picture, 0, job.map);
+        gravlok::DrawOverlay(frame.Picture, 0, map);
     }
+    const QImage& picture = frame.Picture.Image();
+    if (scale == 1) {
+        return picture;
+    }
+    return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// Writes the picture as a PNG file; false, with the error line after `name` printed, when it
+// cannot.
+bool WritePng(const QImage& picture, const std::filesystem::path& path, const std::string& name,
+              mode_t permissions = 0666) {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !frame.Picture.Image().save(&buffer, "PNG")) {
-        PrintError(job.map + ": Cannot encode its picture.");
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        PrintError(name + ": Cannot encode its picture.");
         return false;
     }
     try {
-        gravlok::ReplaceFile(job.picture, std::string_view(png.constData(), png.size()));
+        gravlok::ReplaceFile(path, std::string_view(png.constData(), png.size()), permissions);
     } catch (const gravlok::IoError& error) {
-        PrintError(job.map + ": Cannot write " + job.picture.native() + ": " +
+        PrintError(name + ": Cannot write " + path.native() + ": " +
                    gravlok::ErrorText(std::string(error.what())));
         return false;
     }
     return true;
+}
+
+// Makes the tiles and the surface to draw on; false, with the error line printed, when the
+// built-in tiles cannot be prepared.
+bool MakeFrame(std::optional<gravlok::OffscreenFrame>& frame) {
+    try {
+        frame.emplace();
+    } catch (const std::exception& error) {
+        PrintError("qvl2png: " + gravlok::ErrorText(std::string(error.what())));
+        return false;
+    }
+    return true;
+}
+
+bool PrintErrors(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        PrintError(line);
+    }
+    return !lines.empty();
+}
+
+struct PictureSettings {
+    bool Overlay = false;
+    int Scale = 1;
+};
+
+int DrawPictures(const std::vector<std::string>& maps, const std::filesystem::path& outputDirectory,
+                 PictureSettings settings) {
+    const std::vector<gravlok::MapPicture> plan = gravlok::PlanPictures(maps, outputDirectory);
+    if (PrintErrors(gravlok::PictureClashes(plan))) {
+        return UsageError;
+    }
+    if (!outputDirectory.empty()) {
+        if (const std::string error = PrepareOutputDirectory(outputDirectory); !error.empty()) {
+            PrintError(error);
+            return UsageError;
+        }
+    }
+    std::optional<gravlok::OffscreenFrame> frame;
+    if (!MakeFrame(frame)) {
+        return 1;
+    }
+    bool allDrawn = true;
+    for (const gravlok::MapPicture& job : plan) {
+        std::string error;
+        const std::optional<QImage> picture =
+            DrawMap(*frame, job.map, settings.Overlay, settings.Scale, error);
+        if (!picture) {
+            PrintError(job.map + ": " + error);
+        }
+        allDrawn = picture && WritePng(*picture, job.picture, job.map) && allDrawn;
+    }
+    return allDrawn ? 0 : 1;
+}
+
+// A map that cannot be read keeps its place on the sheet, with the error under its name.
+int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::path& sheetPath,
+                 PictureSettings settings) {
+    if (PrintErrors(gravlok::OutputClashes(maps, sheetPath, "sheet"))) {
+        return UsageError;
+    }
+    std::optional<gravlok::OffscreenFrame> frame;
+    if (!MakeFrame(frame)) {
+        return 1;
+    }
+    bool allDrawn = true;
+    std::vector<gravlok::SheetEntry> entries;
+    for (const std::string& map : maps) {
+        std::string error;
+        const std::optional<QImage> picture =
+            DrawMap(*frame, map, settings.Overlay, settings.Scale, error);
+        QString label = QString::fromStdString(gravlok::MapFileName(map));
+        if (!picture) {
+            PrintError(map + ": " + error);
+            label += QStringLiteral(": ") + QString::fromStdString(error);
+            allDrawn = false;
+        }
+        entries.push_back({picture.value_or(QImage()), label});
+    }
+    const QImage sheet = gravlok::DrawSheet(
+        entries, QSize(gravlok::FrameWidth, gravlok::FrameHeight) * settings.Scale);
+    if (sheet.isNull()) {
+        PrintError("qvl2png: Not enough memory for the sheet of " + std::to_string(maps.size()) +
+                   " maps.");
+        return 1;
+    }
+    return WritePng(sheet, sheetPath, "qvl2png") && allDrawn ? 0 : 1;
+}
+
+// The map is looked at before it is read: a thumbnailer is handed whatever the file manager
+// shows, and must neither block on a FIFO nor picture an empty file.
+int DrawThumbnail(int box, const std::string& map, const std::filesystem::path& thumbnail) {
+    if (PrintErrors(gravlok::OutputClashes({map}, thumbnail, "thumbnail"))) {
+        return UsageError;
+    }
+    struct stat status {};
+    if (::stat(map.c_str(), &status) != 0) {
+        PrintError(map + ": " + FailedBecause(errno));
+        return 1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        PrintError(map + ": " + FailedBecause(S_ISDIR(status.st_mode) ? EISDIR : EACCES));
+        return 1;
+    }
+    if (status.st_size == 0) {
+        PrintError(map + ": The map is empty.");
+        return 1;
+    }
+    std::optional<gravlok::OffscreenFrame> frame;
+    if (!MakeFrame(frame)) {
+        return 1;
+    }
+    std::string error;
+    const std::optional<QImage> picture = DrawMap(*frame, map, false, 1, error);
+    if (!picture) {
+        PrintError(map + ": " + error);
+        return 1;
+    }
+    const QImage image = gravlok::MakeThumbnail(*picture, box, gravlok::FileUri(map), status);
+    // The desktop keeps thumbnails private to their owner.
+    return WritePng(image, thumbnail, map, 0600) ? 0 : 1;
+}
+
+int CheckMaps(const std::vector<std::string>& maps) {
+    bool allClean = true;
+    for (const std::string& map : maps) {
+        std::vector<gravlok::MapFinding> findings;
+        try {
+            gravlok::FileByteSource source(map);
+            findings = gravlok::CheckMap(source, ListedFindings + 1);
+        } catch (const gravlok::IoError& error) {
+            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            allClean = false;
+            continue;
+        }
+        const std::size_t listed = std::min(findings.size(), ListedFindings);
+        for (const gravlok::MapFinding& finding : std::span(findings).first(listed)) {
+            std::printf("%s: row %d, column %d: %s\n", map.c_str(), finding.Row, finding.Column,
+                        finding.Message.c_str());
+        }
+        if (findings.size() > listed) {
+            std::printf("%s: The check stopped after %zu findings.\n", map.c_str(), listed);
+        }
+        allClean = allClean && findings.empty();
+    }
+    return allClean ? 0 : 1;
+}
+
+int DescribeCell(const std::string& map, int row, int column) {
+    gravlok::MapCells cells;
+    gravlok::MapBytes bytes;
+    try {
+        gravlok::LoadMap(map, cells, bytes);
+    } catch (const gravlok::IoError& error) {
+        PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+        return 1;
+    }
+    std::printf("%s\n", gravlok::DescribeCell(cells, bytes, row, column).c_str());
+    return 0;
+}
+
+QString Spelling(const QCommandLineOption& option) {
+    const QString name = option.names().first();
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
 }  // namespace
@@ -137,50 +355,127 @@ int main(int argc, char** argv) {
     const QCommandLineOption overlayOption(
         QStringLiteral("overlay"),
         QStringLiteral("Add the viewer's text lines (rate shown as 0)."));
-    parser.addOption(outputOption);
-    parser.addOption(overlayOption);
+    const QCommandLineOption scaleOption(
+        QStringLiteral("scale"),
+        QStringLiteral("Draw each pixel as <N> x <N>, N from 1 to %1.").arg(MaxScale),
+        QStringLiteral("N"));
+    const QCommandLineOption sheetOption(
+        QStringLiteral("sheet"), QStringLiteral("Draw all the maps on the one picture <OUT.png>."),
+        QStringLiteral("OUT.png"));
+    const QCommandLineOption thumbnailOption(
+        QStringLiteral("thumbnail"),
+        QStringLiteral("Write the thumbnail of the map IN that fits <SIZE> x <SIZE> to OUT."),
+        QStringLiteral("SIZE"));
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"), QStringLiteral("Report what does not follow the map format."));
+    const QCommandLineOption describeOption(
+        QStringLiteral("describe"),
+        QStringLiteral("Print the tooltip's line for the cell at ROW, COLUMN of the map."));
+    for (const QCommandLineOption* option :
+         {&outputOption, &overlayOption, &scaleOption, &sheetOption, &thumbnailOption, &checkOption,
+          &describeOption}) {
+        parser.addOption(*option);
+    }
     // QGuiApplication has taken its own options (-platform and the like) out of argv.
     parser.process(ArgumentsByteForByte(argc, argv));
 
-    std::vector<std::string> maps;
-    for (const QString& map : parser.positionalArguments()) {
-        maps.push_back(Bytes(map));
+    std::vector<std::string> names;
+    for (const QString& name : parser.positionalArguments()) {
+        names.push_back(Bytes(name));
     }
-    if (maps.empty()) {
+    if (names.empty()) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return UsageError;
+    }
+
+    // What each way of running takes: its options, and how many names follow.
+    struct Mode {
+        const QCommandLineOption* option;  // none: pictures beside the maps
+        std::vector<const QCommandLineOption*> takes;
+        std::size_t names;  // 0: any number
+        const char* namesWanted;
+    };
+    const Mode modes[] = {
+        {nullptr, {&outputOption, &overlayOption, &scaleOption}, 0, ""},
+        {&sheetOption, {&overlayOption, &scaleOption}, 0, ""},
+        {&thumbnailOption, {}, 2, "the map and the thumbnail's name"},
+        {&checkOption, {}, 0, ""},
+        {&describeOption, {}, 3, "the map, a row and a column"},
+    };
+    const Mode* mode = &modes[0];
+    for (const Mode& candidate : std::span(modes).subspan(1)) {
+        if (!parser.isSet(*candidate.option)) {
+            continue;
+        }
+        if (mode->option != nullptr) {
+            PrintError(Bytes("qvl2png: " + Spelling(*mode->option) + " and " +
+                             Spelling(*candidate.option) + " cannot be used together."));
+            return UsageError;
+        }
+        mode = &candidate;
+    }
+    for (const QCommandLineOption* option : modes[0].takes) {
+        if (mode->option != nullptr && parser.isSet(*option) &&
+            std::find(mode->takes.begin(), mode->takes.end(), option) == mode->takes.end()) {
+            PrintError(Bytes("qvl2png: " + Spelling(*option) + " cannot be used with " +
+                             Spelling(*mode->option) + "."));
+            return UsageError;
+        }
+    }
+    if (mode->names != 0 && names.size() != mode->names) {
+        PrintError("qvl2png: " + Bytes(Spelling(*mode->option)) + " takes " + mode->namesWanted +
+                   ".");
+        return UsageError;
+    }
+
+    PictureSettings settings{parser.isSet(overlayOption), 1};
+    if (parser.isSet(scaleOption)) {
+        const std::optional<int> scale = WholeNumber(parser.value(scaleOption), 1, MaxScale);
+        if (!scale) {
+            PrintError("qvl2png: The scale must be a whole number from 1 to " +
+                       std::to_string(MaxScale) + ".");
+            return UsageError;
+        }
+        settings.Scale = *scale;
+    }
+    if (mode->option == &thumbnailOption) {
+        const std::optional<int> box =
+            WholeNumber(parser.value(thumbnailOption), 1, std::numeric_limits<int>::max());
+        if (!box) {
+            PrintError(
+                "qvl2png: The thumbnail's size must be a whole number of pixels, 1 or more.");
+            return UsageError;
+        }
+        return DrawThumbnail(*box, names[0], names[1]);
+    }
+    if (mode->option == &checkOption) {
+        return CheckMaps(names);
+    }
+    if (mode->option == &describeOption) {
+        const std::optional<int> row =
+            WholeNumber(QString::fromLatin1(names[1]), 0, gravlok::MapHeight - 1);
+        const std::optional<int> column =
+            WholeNumber(QString::fromLatin1(names[2]), 0, gravlok::MapWidth - 1);
+        if (!row || !column) {
+            PrintError("qvl2png: The row must be a whole number from 0 to " +
+                       std::to_string(gravlok::MapHeight - 1) + ", the column from 0 to " +
+                       std::to_string(gravlok::MapWidth - 1) + ".");
+            return UsageError;
+        }
+        return DescribeCell(names[0], *row, *column);
+    }
+    if (mode->option == &sheetOption) {
+        const std::filesystem::path sheet = Bytes(parser.value(sheetOption));
+        if (sheet.empty()) {
+            PrintError("qvl2png: The sheet's name is empty.");
+            return UsageError;
+        }
+        return DrawMapSheet(names, sheet, settings);
     }
     const std::filesystem::path outputDirectory = Bytes(parser.value(outputOption));
     if (parser.isSet(outputOption) && outputDirectory.empty()) {
         PrintError("qvl2png: The output directory's name is empty.");
         return UsageError;
     }
-    const std::vector<gravlok::MapPicture> plan = gravlok::PlanPictures(maps, outputDirectory);
-    const std::vector<std::string> clashes = gravlok::PictureClashes(plan);
-    for (const std::string& clash : clashes) {
-        PrintError(clash);
-    }
-    if (!clashes.empty()) {
-        return UsageError;
-    }
-    if (!outputDirectory.empty()) {
-        if (const std::string error = PrepareOutputDirectory(outputDirectory); !error.empty()) {
-            PrintError(error);
-            return UsageError;
-        }
-    }
-
-    std::optional<gravlok::OffscreenFrame> frame;
-    try {
-        frame.emplace();
-    } catch (const std::exception& error) {
-        PrintError("qvl2png: " + gravlok::ErrorText(std::string(error.what())));
-        return 1;
-    }
-
-    bool allDrawn = true;
-    for (const gravlok::MapPicture& job : plan) {
-        allDrawn = Render(*frame, job, parser.isSet(overlayOption)) && allDrawn;
-    }
-    return allDrawn ? 0 : 1;
+    return DrawPictures(names, outputDirectory, settings);
 }
