@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include <QIcon>
+#include <QApplication>
 
+#include "AppIcon.h"
 #include "Application.h"
 #include "Directories.h"
 #include "DisplayReachable.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
     application->SetTitle(ApplicationTitle);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
+    QApplication::setWindowIcon(gravlok::AppIcon());
     CreateWindows(*application, gravlok::CurrentDirectory());
     const std::unique_ptr<TForm2> browser(Form2);
     const std::unique_ptr<TForm1> viewer(Form1);
