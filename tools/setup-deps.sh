@@ -10,6 +10,8 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xvfb openbox xdotool x11-apps x11-utils imagemagick
     fonts-dejavu-core unicode-data
+    desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+    dpkg-dev debhelper lintian
 )
 
 missing=()

@@ -2,6 +2,7 @@
 # The desktop checks, one per sub-command; each prints what is wrong and exits non-zero.
 #
 #   check-desktop.sh validate DESKTOP_SOURCE_DIR
+#   check-desktop.sh manuals MAN_DIR
 #   check-desktop.sh file-type BUILD_DIR SCRATCH_DIR
 set -euo pipefail
 
@@ -18,6 +19,16 @@ validate() {
     [ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
     appstreamcli validate --no-net --pedantic "$source"/*.metainfo.xml ||
         fail "appstreamcli rejects the metadata"
+}
+
+# man renders each page at the width of a terminal, and says nothing while it does.
+manuals() {
+    local page remarks
+    for page in "$1"/*.1; do
+        remarks=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
+            fail "man cannot render $page: $remarks"
+        [ -z "$remarks" ] || fail "man warns on $page: $remarks"
+    done
 }
 
 # Installs into a scratch prefix, builds the prefix's type and application caches as a package
@@ -51,6 +62,6 @@ file-type() {
 command=$1
 shift
 case $command in
-validate | file-type) "$command" "$@" ;;
+validate | manuals | file-type) "$command" "$@" ;;
 *) fail "unknown check $command" ;;
 esac

@@ -22,9 +22,14 @@ std::runtime_error Failure(const QString& what) {
 
 }  // namespace
 
+QString ViewerProgram() {
+    const QString named = qEnvironmentVariable("GRAVLOK_VIEWER");
+    return named.isEmpty() ? QStringLiteral(GRAVLOK_E2E_VIEWER) : named;
+}
+
 ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory)
     : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {
-    process_ = std::make_unique<ChildProcess>(GRAVLOK_E2E_VIEWER, QStringList{},
+    process_ = std::make_unique<ChildProcess>(ViewerProgram(), QStringList{},
                                               session.Environment(), mapDirectory, logPath_);
 }
 
