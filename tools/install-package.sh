@@ -18,6 +18,6 @@ fi
 
 mkdir -p dist
 cp "$work"/*.deb dist/
-package=$(ls "$work"/*.deb)
-lintian --fail-on error --info "$package"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "./dist/$(basename "$package")"
+package=$(cd dist && ls gravlok-viewer_*_"$(dpkg --print-architecture)".deb)
+lintian --fail-on error --info "dist/$package"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "./dist/$package"
