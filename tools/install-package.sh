@@ -17,6 +17,7 @@ fi
 (cd "$work/gravlok-viewer" && dpkg-buildpackage -us -uc -b)
 
 mkdir -p dist
+rm -f dist/gravlok-viewer*.deb
 cp "$work"/*.deb dist/
 package=$(cd dist && ls gravlok-viewer_*_"$(dpkg --print-architecture)".deb)
 lintian --fail-on error --info "dist/$package"
