@@ -50,7 +50,7 @@ TEST(AppIcon, EachSizeShowsWholeTilesAtAWholeScaleCentred) {
     // The miner alone; the wall over the miner and the gold; the wall, the miner between a
     // boulder and gold, sand, a crown and a diamond.
     const std::vector<Case> cases = {
-        {16, 1, 1, 12}, {24, 2, 1, 31}, {32, 3, 1, 31},  {48, 2, 2, 31},
+        {16, 1, 1, 12}, {24, 2, 1, 31},  {32, 3, 1, 31},  {48, 2, 2, 31},
         {64, 3, 2, 31}, {128, 3, 4, 31}, {256, 3, 8, 31},
     };
     for (const Case& c : cases) {

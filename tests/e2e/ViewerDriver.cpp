@@ -29,8 +29,8 @@ QString ViewerProgram() {
 
 ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory)
     : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {
-    process_ = std::make_unique<ChildProcess>(ViewerProgram(), QStringList{},
-                                              session.Environment(), mapDirectory, logPath_);
+    process_ = std::make_unique<ChildProcess>(ViewerProgram(), QStringList{}, session.Environment(),
+                                              mapDirectory, logPath_);
 }
 
 QString ViewerDriver::Log() const {

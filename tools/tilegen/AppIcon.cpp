@@ -81,8 +81,9 @@ QImage RenderAppIcon(const std::vector<SourceTile>& tiles, int size) {
         const int tileY = y / placement.scale;
         for (int x = 0; x < placement.Pixels(); ++x) {
             const int tileX = x / placement.scale;
-            const int index = IconTiles[static_cast<std::size_t>(block.firstRow + tileY / TileSide)]
-                                       [static_cast<std::size_t>(block.firstColumn + tileX / TileSide)];
+            const int index =
+                IconTiles[static_cast<std::size_t>(block.firstRow + tileY / TileSide)]
+                         [static_cast<std::size_t>(block.firstColumn + tileX / TileSide)];
             const Rgb& pixel = TileAt(tiles, index).At(tileY % TileSide, tileX % TileSide);
             icon.setPixel(margin + x, margin + y, qRgb(pixel.Red, pixel.Green, pixel.Blue));
         }
