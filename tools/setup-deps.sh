@@ -11,6 +11,8 @@ packages=(
     xvfb openbox xdotool x11-apps x11-utils imagemagick xclip
     weston libweston-10-dev xwayland
     fonts-dejavu-core unicode-data
+    desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+    dpkg-dev debhelper lintian
 )
 
 missing=()

@@ -5,9 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include <QIcon>
+#include <QApplication>
 #include <QTimer>
 
+#include "AppIcon.h"
 #include "Application.h"
 #include "CommandLine.h"
 #include "DisplayReachable.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     // Reading the icon loads the image plugins: done once the first window is on its way to the
     // screen, where every window still gets it.
     QTimer::singleShot(0, [] {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/gravlok-viewer.png")));
+        QApplication::setWindowIcon(gravlok::AppIcon());
     });
     return application->Run();
 }

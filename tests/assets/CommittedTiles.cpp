@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "TileResources.h"
+#include "TileSourceParser.h"
 
 namespace gravlok::test {
 
@@ -22,6 +23,12 @@ std::vector<std::uint8_t> ReadCommittedBitmap(int index) {
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<tilegen::SourceTile> CommittedSource() {
+    const std::vector<std::uint8_t> text =
+        ReadWholeFile(std::string(GRAVLOK_TILES_DIR) + "/tiles.txt");
+    return tilegen::ParseTileSource(std::string(text.begin(), text.end()));
 }
 
 }  // namespace gravlok::test

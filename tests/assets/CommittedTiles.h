@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "SourceTile.h"
+
 // The tile files as committed in the source tree, found by their file names.
 
 namespace gravlok::test {
@@ -13,5 +15,8 @@ std::string CommittedBitmapPath(int index);
 std::vector<std::uint8_t> ReadCommittedBitmap(int index);
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+// The tiles as the committed artwork source defines them.
+std::vector<tilegen::SourceTile> CommittedSource();
 
 }  // namespace gravlok::test

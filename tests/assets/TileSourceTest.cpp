@@ -19,12 +19,6 @@ namespace {
 
 using namespace gravlok::tilegen;
 
-std::vector<SourceTile> CommittedSource() {
-    const std::vector<std::uint8_t> text =
-        ReadWholeFile(std::string(GRAVLOK_TILES_DIR) + "/tiles.txt");
-    return ParseTileSource(std::string(text.begin(), text.end()));
-}
-
 TEST(TileSource, DefinesEveryTileWithTheProgramsLabel) {
     const std::vector<SourceTile> tiles = CommittedSource();
     ASSERT_EQ(tiles.size(), TileLabels.size());

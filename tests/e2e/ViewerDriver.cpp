@@ -22,6 +22,11 @@ std::runtime_error Failure(const QString& what) {
 
 }  // namespace
 
+QString ViewerProgram() {
+    const QString named = qEnvironmentVariable("GRAVLOK_VIEWER");
+    return named.isEmpty() ? QStringLiteral(GRAVLOK_E2E_VIEWER) : named;
+}
+
 ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory,
                            const QStringList& arguments, const QString& program)
     : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {

@@ -29,6 +29,10 @@ inline constexpr int ToolbarHeight = 30;  // the picture starts below it
 inline const QSize PictureSize{640, 450};
 inline const QPoint BrowserButtonCentre{47, 15};  // in the viewer's client area
 
+// The program the tests drive: the one built beside them, or the one the environment variable
+// GRAVLOK_VIEWER names (an installed package's).
+QString ViewerProgram();
+
 // The viewer program as a user runs it: started in a directory of maps, looked at on the
 // screen and driven with the keyboard and the mouse. Queries that find nothing throw
 // std::runtime_error with what was seen instead, which fails the test that asked.
@@ -38,7 +42,7 @@ class ViewerDriver {
     // the tests, or another build of it.
     ViewerDriver(const XSession& session, const QString& mapDirectory,
                  const QStringList& arguments = {},
-                 const QString& program = QStringLiteral(GRAVLOK_E2E_VIEWER));
+                 const QString& program = ViewerProgram());
 
     const Desktop& Screen() const { return desktop_; }
     ChildProcess& Process() { return *process_; }

@@ -32,10 +32,11 @@ std::string FileUri(const std::string& path) {
 QImage MakeThumbnail(const QImage& picture, int box, const std::string& uri,
                      const struct stat& status) {
     const QSize size = ThumbnailSize(box);
-    // With a whole number of pixels to a tile, smoothing blends no tile into its neighbour.
-    const QImage scaled = size == picture.size() ? picture
-                                                 : picture.scaled(size, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation);
+    // Nearest-neighbour, as the window scales: each pixel is one of the map's, so the tiles stay
+    // crisp and none blends into its neighbour.
+    const QImage scaled = size == picture.size()
+                              ? picture
+                              : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QImage thumbnail = scaled.convertToFormat(QImage::Format_ARGB32);
     thumbnail.setText(QStringLiteral("Thumb::URI"),
                       QString::fromLatin1(uri.data(), static_cast<qsizetype>(uri.size())));

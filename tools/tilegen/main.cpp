@@ -1,12 +1,16 @@
 // tilegen: turns the editable tile artwork into the tile bitmaps and the contact sheet.
 //
-//   tilegen SOURCE BITMAP_DIR SHEET_PNG
+//   tilegen SOURCE BITMAP_DIR SHEET_PNG ICON_THEME_DIR
 //
-// Reads SOURCE (tiles.txt), writes one NN-label.bmp per tile into BITMAP_DIR and the contact
-// sheet to SHEET_PNG. Nothing is written unless the whole source is sound.
+// Reads SOURCE (tiles.txt), writes one NN-label.bmp per tile into BITMAP_DIR, the contact
+// sheet to SHEET_PNG and the program's icon at each size into ICON_THEME_DIR, laid out as an
+// icon theme (SIZExSIZE/apps/gravlok-viewer.png). Nothing is written unless the whole source
+// is sound.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
@@ -14,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AppIcon.h"
 #include "ContactSheet.h"
 #include "TileBitmap.h"
 #include "TileFileName.h"
@@ -72,19 +77,28 @@ void WriteBitmaps(const std::vector<SourceTile>& tiles, const QString& directory
     }
 }
 
-void WriteSheet(const std::vector<SourceTile>& tiles, const QString& path) {
+void WritePicture(const QImage& picture, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !RenderContactSheet(tiles).save(&file, "PNG") ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
         throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
+    }
+}
+
+void WriteIcons(const std::vector<SourceTile>& tiles, const QString& themeDirectory) {
+    for (const int size : AppIconSizes) {
+        const QString path = themeDirectory + "/" + AppIconPath(size);
+        if (!QDir().mkpath(QFileInfo(path).path())) {
+            throw std::runtime_error(path.toStdString() + ": cannot make its directory");
+        }
+        WritePicture(RenderAppIcon(tiles, size), path);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SOURCE BITMAP_DIR SHEET_PNG\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s SOURCE BITMAP_DIR SHEET_PNG ICON_THEME_DIR\n", argv[0]);
         return 2;
     }
     try {
@@ -92,8 +106,9 @@ int main(int argc, char** argv) {
             ParseTileSource(ReadSource(QString::fromLocal8Bit(argv[1])));
         CheckAgainstProgram(tiles);
         WriteBitmaps(tiles, QString::fromLocal8Bit(argv[2]));
-        WriteSheet(tiles, QString::fromLocal8Bit(argv[3]));
-        std::printf("wrote %zu tiles and the contact sheet\n", tiles.size());
+        WritePicture(RenderContactSheet(tiles), QString::fromLocal8Bit(argv[3]));
+        WriteIcons(tiles, QString::fromLocal8Bit(argv[4]));
+        std::printf("wrote %zu tiles, the contact sheet and the icons\n", tiles.size());
         return 0;
     } catch (const TileSourceError& error) {
         std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.what());
