@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -35,14 +36,14 @@ QStringList ExecLine() {
     return {};
 }
 
-struct Run {
+struct ThumbnailerRun {
     bool finished = false;
     int exitCode = -1;
 };
 
 // Runs the Exec line as the desktop does: %s the size, %i the input file, %o the output file,
 // the program found on the search path, where the one built here comes first.
-Run RunThumbnailer(int size, const QString& input, const QString& output) {
+ThumbnailerRun RunThumbnailer(int size, const QString& input, const QString& output) {
     QStringList words = ExecLine();
     if (words.isEmpty()) {
         return {};
@@ -52,15 +53,16 @@ Run RunThumbnailer(int size, const QString& input, const QString& output) {
             .replace(QStringLiteral("%i"), input)
             .replace(QStringLiteral("%o"), output);
     }
+    const QStringList searchPath = QStringList{QStringLiteral(GRAVLOK_QVL2PNG_DIR)} +
+                                   qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
+    const QString program = QStandardPaths::findExecutable(words.takeFirst(), searchPath);
+    if (program.isEmpty()) {
+        return {};
+    }
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"),
-                       QStringLiteral(GRAVLOK_QVL2PNG_DIR ":") + environment.value("PATH"));
-    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString program = words.takeFirst();
     process.start(program, words);
-    Run run;
+    ThumbnailerRun run;
     run.finished = process.waitForFinished(HangMs);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     if (!run.finished) {
@@ -133,7 +135,7 @@ TEST(Thumbnailer, MakesTheMapsPictureScaledIntoTheBoxForEachSizeAFileManagerAsks
     ASSERT_FALSE(picture.isNull());
     for (const int size : {128, 256}) {
         const QString output = directory.filePath(QStringLiteral("thumb-%1.png").arg(size));
-        const Run run = RunThumbnailer(size, map, output);
+        const ThumbnailerRun run = RunThumbnailer(size, map, output);
         ASSERT_TRUE(run.finished) << size;
         EXPECT_EQ(run.exitCode, 0) << size;
         const QImage thumbnail(output);
@@ -159,7 +161,7 @@ TEST(Thumbnailer, AFileThatIsNoMapGetsNoThumbnailAndDoesNotHoldTheFileManagerUp)
                                 fifo, directory.filePath("empty.qvl"), "/dev/zero"};
     for (const QString& input : inputs) {
         const QString output = directory.filePath("thumb.png");
-        const Run run = RunThumbnailer(128, input, output);
+        const ThumbnailerRun run = RunThumbnailer(128, input, output);
         EXPECT_TRUE(run.finished) << input.toStdString() << ": still running";
         EXPECT_NE(run.exitCode, 0) << input.toStdString();
         EXPECT_FALSE(QFile::exists(output)) << input.toStdString() << ": a thumbnail was written";
