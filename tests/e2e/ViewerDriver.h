@@ -41,8 +41,7 @@ class ViewerDriver {
     // Starts the program in the directory, with the command-line arguments: the one built with
     // the tests, or another build of it.
     ViewerDriver(const XSession& session, const QString& mapDirectory,
-                 const QStringList& arguments = {},
-                 const QString& program = ViewerProgram());
+                 const QStringList& arguments = {}, const QString& program = ViewerProgram());
 
     const Desktop& Screen() const { return desktop_; }
     ChildProcess& Process() { return *process_; }
