@@ -262,6 +262,7 @@ const gravlok::BenchRatio Ratios[] = {
     {"BM_ComposeFrameQPainter", "BM_ComposeFrame"},
     {"BM_ComposeFrameAndFlip", "BM_ComposeFrame"},
     {"BM_ShowFrameInWindow/640/510", "BM_ComposeFrame"},
+    {"BM_ShowFrameInWindow/7680/4320", "BM_ShowFrameInWindow/640/510"},
     {"BM_PresentFullScreen/2", "BM_PresentFullScreen/1"},
     {"BM_PresentFullScreen/4", "BM_PresentFullScreen/1"},
     {"BM_PresentFullScreenQPainter/2", "BM_PresentFullScreen/2"},
