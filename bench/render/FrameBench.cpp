@@ -214,6 +214,13 @@ void BM_PresentFullScreen(benchmark::State& state) {
     display.SetDisplayModeSource(std::make_shared<OneModeScreen>(picture));
     display.Display() = {picture.width(), picture.height(), 32, true, true, true};
     display.SetOptions(gravlok::doFullScreen);
+    // The display is the window here, so it takes the screen itself, as a form would for it.
+    QObject::connect(&display, &gravlok::DXDraw::FullScreenChanged, &display,
+                     [&display](bool fullScreen) {
+                         if (fullScreen) {
+                             display.showFullScreen();
+                         }
+                     });
     display.show();
     display.Initialize();
     display.Flip();
