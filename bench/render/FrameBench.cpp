@@ -16,6 +16,7 @@
 #include <string>
 
 #include "DXDraw.h"
+#include "DXForm.h"
 #include "DisplayModeSource.h"
 #include "Frame.h"
 #include "MapCells.h"
@@ -210,18 +211,18 @@ QSize ScaledPictureSize(int scale) {
 void BM_PresentFullScreen(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     const QSize picture = ScaledPictureSize(scale);
-    gravlok::DXDraw display;
+    // The display fills a form of its own, which takes the screen when the display asks.
+    gravlok::DXForm window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* shown = new gravlok::DXDraw;
+    layout->addWidget(shown);
+    window.SetDisplay(shown);
+    gravlok::DXDraw& display = *shown;
     display.SetDisplayModeSource(std::make_shared<OneModeScreen>(picture));
     display.Display() = {picture.width(), picture.height(), 32, true, true, true};
     display.SetOptions(gravlok::doFullScreen);
-    // The display is the window here, so it takes the screen itself, as a form would for it.
-    QObject::connect(&display, &gravlok::DXDraw::FullScreenChanged, &display,
-                     [&display](bool fullScreen) {
-                         if (fullScreen) {
-                             display.showFullScreen();
-                         }
-                     });
-    display.show();
+    window.show();
     display.Initialize();
     display.Flip();
     const QSize screen = QGuiApplication::primaryScreen()->size();
