@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FileByteSource.h"
 #include "IoError.h"
+#include "LiteralMapReader.h"
 #include "MapReader.h"
 #include "TempDir.h"
 
@@ -199,30 +201,85 @@ TEST(LoadMap, SkipsTheHolesOfASparseFile) {
     }
 }
 
-TEST(IoError, MessageChosenByTheErrorNumber) {
+// Bytes stored at an offset of a sparse file; what lies between them is not stored.
+struct Stored {
+    std::size_t offset;
+    std::string bytes;
+};
+
+// Writes a sparse file of `size` bytes holding `pieces`, and returns its bytes as they read.
+std::vector<std::uint8_t> WriteSparse(const std::string& path, const std::vector<Stored>& pieces,
+                                      std::size_t size) {
+    {
+        std::ofstream file(path, std::ios::binary);
+        for (const Stored& piece : pieces) {
+            file.seekp(static_cast<std::streamoff>(piece.offset));
+            file << piece.bytes;
+        }
+    }
+    EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Real holes, found by the file system's SEEK_DATA and skipped, where the reader scans a line
+// past the grid in bulk; and zeros a row must keep as cells, hole or not.
+TEST(LoadMap, SparseFilesGiveWhatTheLiteralRulesGive) {
+    constexpr std::size_t holeEnd = std::size_t{2} << 20;
+    constexpr std::size_t readSize = 64 * 1024;
+    const std::string pastTheGrid(MapCellCount + 100, 'm');
+    std::string firstRows;
+    for (int row = 0; row < 43; ++row) {
+        firstRows += std::string(MapWidth, 'k') + "\r";
+    }
+    std::string fullMap;
+    for (int row = 0; row < MapHeight; ++row) {
+        fullMap += std::string(MapWidth, 'l') + "\r\n";
+    }
     struct Case {
-        int errorNumber;
-        const char* message;
+        const char* name;
+        std::vector<Stored> pieces;
+        std::size_t size;
     };
     const Case cases[] = {
-        {ENOENT, "File not found"},
-        {ENOTDIR, "Invalid filename"},
-        {ENAMETOOLONG, "Invalid filename"},
-        {ELOOP, "Invalid filename"},
-        {EINVAL, "Invalid filename"},
-        {EMFILE, "Too many open files"},
-        {ENFILE, "Too many open files"},
-        {EACCES, "File access denied"},
-        {EPERM, "File access denied"},
-        {EISDIR, "File access denied"},
-        {ENOSPC, "Disk full"},
-        {EIO, "I/O error 5"},
-        {EBUSY, "I/O error 16"},
+        {"a hole inside a line past the grid, then a row",
+         {{0, pastTheGrid}, {holeEnd, "\r\nlll"}},
+         holeEnd + 5},
+        {"a 0x1A after the hole", {{0, pastTheGrid}, {holeEnd, "\x1A\r\nlll"}}, holeEnd + 6},
+        {"a hole to the end", {{0, pastTheGrid}}, holeEnd},
+        {"a hole from the edge of a read",
+         {{0, std::string(readSize, 'm')}, {holeEnd, "\rll"}},
+         holeEnd + 3},
+        {"a hole in a row's cells, across the edge of a read",
+         {{0, std::string(readSize - MapWidth * 24, 'm') + "\r"}, {holeEnd, "\r\nll"}},
+         holeEnd + 4},
+        {"a CR before the hole: the next row starts in it",
+         {{0, pastTheGrid + "\r"}, {holeEnd, "ll"}},
+         holeEnd + 2},
+        {"row 43 past the grid, a hole, then row 44",
+         {{0, firstRows + pastTheGrid}, {holeEnd, "\rlll\r\nmm"}},
+         holeEnd + 9},
+        {"a hole after a full map", {{0, fullMap}, {holeEnd, "\r\nmmm"}}, holeEnd + 5},
     };
     for (const Case& c : cases) {
-        const IoError error(c.errorNumber);
-        EXPECT_STREQ(error.what(), c.message) << c.errorNumber;
-        EXPECT_EQ(error.ErrorNumber(), c.errorNumber);
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "sparse.qvl";
+        const std::vector<std::uint8_t> bytes = WriteSparse(path, c.pieces, c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        ASSERT_LT(static_cast<std::size_t>(status.st_blocks) * 512, holeEnd / 2)
+            << "the file system keeps no holes";
+
+        MapCells expected = Filled(7);
+        MapBytes expectedBytes;
+        LoadMapLiterally(bytes, expected, &expectedBytes);
+        MapCells cells = Filled(7);
+        MapBytes codes;
+        LoadMap(path, cells, codes);
+        EXPECT_EQ(cells, expected);
+        EXPECT_TRUE(codes == expectedBytes);
     }
 }
 

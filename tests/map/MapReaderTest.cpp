@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <initializer_list>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ByteByByteMapReader.h"
+#include "ChoppyByteSource.h"
 #include "IoError.h"
+#include "LiteralMapReader.h"
 #include "MemoryByteSource.h"
 #include "TileCodes.h"
 
@@ -37,11 +40,53 @@ MapCells Filled(TileIndex tile) {
     return cells;
 }
 
-// The grid the format's rules give for `bytes`, read over cells that all hold tile 7.
-MapCells ReadByteByByte(std::span<const std::uint8_t> bytes) {
+// A load's outcome: the grid, read over cells that all hold tile 7, and the bytes kept beside it.
+struct Loaded {
     MapCells cells = Filled(7);
-    ReadMapByteByByte(bytes, cells);
-    return cells;
+    MapBytes bytes;
+};
+
+// What the format's rules, read literally, give for `file`.
+Loaded LoadLiterally(std::span<const std::uint8_t> file) {
+    Loaded loaded;
+    LoadMapLiterally(file, loaded.cells, &loaded.bytes);
+    return loaded;
+}
+
+MapCells ReadLiterally(std::span<const std::uint8_t> file) {
+    return LoadLiterally(file).cells;
+}
+
+Loaded ReadThrough(ByteSource& source) {
+    Loaded loaded;
+    ReadMap(source, loaded.cells, loaded.bytes);
+    return loaded;
+}
+
+std::string CellText(const Loaded& loaded, int row, int column) {
+    std::ostringstream text;
+    text << "tile " << int{loaded.cells.At(row, column)} << ", byte ";
+    if (const auto code = loaded.bytes.At(row, column)) {
+        text << int{*code};
+    } else {
+        text << "none";
+    }
+    return text.str();
+}
+
+// Equal grids and bytes; else the first cell where they differ.
+testing::AssertionResult SameLoad(const Loaded& actual, const Loaded& expected) {
+    for (int row = 0; row < MapHeight; ++row) {
+        for (int column = 0; column < MapWidth; ++column) {
+            if (actual.cells.At(row, column) != expected.cells.At(row, column) ||
+                actual.bytes.At(row, column) != expected.bytes.At(row, column)) {
+                return testing::AssertionFailure()
+                       << "cell " << row << ", " << column << ": " << CellText(actual, row, column)
+                       << " where the rules give " << CellText(expected, row, column);
+            }
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -117,7 +162,7 @@ TEST(ReadMap, StopsOnceNoLaterByteCouldLandInTheGrid) {
         MapCells cells = Filled(7);
         MemoryByteSource source(c.bytes);
         ReadMap(source, cells);
-        EXPECT_EQ(cells, ReadByteByByte(c.bytes));
+        EXPECT_EQ(cells, ReadLiterally(c.bytes));
         // A buffer's worth past the map at most, not the tail.
         EXPECT_LT(source.Position(), tailSize / 4);
     }
@@ -286,6 +331,12 @@ std::vector<std::pair<std::string, Bytes>> TrickyInputs() {
         {"zero bytes across the grid's end",
          Concat({Bytes(MapCellCount - 10, 'k'), Bytes(100, 0), BytesOf("s\r\nl")})},
         {"zero bytes then the file's end", Concat({pastTheGrid, Bytes(70'000, 0)})},
+        {"0x1A after zero bytes past the grid",
+         Concat({pastTheGrid, Bytes(70'000, 0), BytesOf("\x1A\rll")})},
+        {"zero bytes from the edge of a read of 64 KiB",
+         Concat({Bytes(64 * 1024, 'm'), Bytes(70'000, 0), BytesOf("\rll")})},
+        {"zero bytes up to the edge of a read of 64 KiB",
+         Concat({pastTheGrid, Bytes(64 * 1024 - pastTheGrid.size(), 0), BytesOf("\r\nll")})},
         {"CR LF across two reads of 64 KiB",
          Concat({Bytes(64 * 1024 - 1, 'k'), BytesOf("\r\nl\r\nm")})},
         {"LF after CR in the next read of 64 KiB",
@@ -293,7 +344,7 @@ std::vector<std::pair<std::string, Bytes>> TrickyInputs() {
     };
 }
 
-TEST(ReadMap, MatchesTheByteByByteRulesHoweverTheBytesArrive) {
+TEST(ReadMap, MatchesTheLiteralRulesHoweverTheBytesArrive) {
     struct Shape {
         std::size_t pieceSize;
         bool zeroRunsAreHoles;
@@ -309,25 +360,144 @@ TEST(ReadMap, MatchesTheByteByByteRulesHoweverTheBytesArrive) {
         {4097, true},
     };
     for (const auto& [name, bytes] : TrickyInputs()) {
-        const MapCells expected = ReadByteByByte(bytes);
-        MapCells expectedWithBytes = Filled(7);
-        MapBytes expectedBytes;
-        ReadMapByteByByte(bytes, expectedWithBytes, &expectedBytes);
+        const Loaded expected = LoadLiterally(bytes);
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(name + ", pieces of " + std::to_string(shape.pieceSize) +
                          (shape.zeroRunsAreHoles ? ", zero runs as holes" : ""));
             MapCells cells = Filled(7);
             MemoryByteSource source(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
             ReadMap(source, cells);
-            EXPECT_EQ(cells, expected);
+            EXPECT_EQ(cells, expected.cells);
 
-            MapCells cellsWithBytes = Filled(7);
-            MapBytes codes;
             MemoryByteSource again(bytes, shape.pieceSize, shape.zeroRunsAreHoles);
-            ReadMap(again, cellsWithBytes, codes);
-            EXPECT_EQ(cellsWithBytes, expected);
-            EXPECT_TRUE(codes == expectedBytes);
+            EXPECT_TRUE(SameLoad(ReadThrough(again), expected));
         }
+    }
+}
+
+// A map drawn from `seed`, with the stretches of its zero bytes that stand for holes.
+struct RandomMap {
+    Bytes bytes;
+    std::vector<Hole> holes;
+};
+
+// Maps as they come from editors and from damage: lines of about 64 bytes and lines far past
+// the grid, every kind of line end, a 0x1A now and then, stored zero bytes and holes, sometimes
+// any byte at all, and more or fewer than 45 lines.
+class RandomMapMaker {
+  public:
+    explicit RandomMapMaker(std::uint32_t seed) : random_(seed) {}
+
+    RandomMap Make() {
+        map_ = {};
+        if (OneIn(10)) {
+            AppendNoise(Below(4000));
+            return map_;
+        }
+        const std::size_t lines = OneIn(3) ? Below(12) : 40 + Below(10);
+        for (std::size_t line = 0; line < lines; ++line) {
+            AppendLine();
+            AppendLineEnd();
+        }
+        if (OneIn(2)) {
+            AppendNoise(Below(200));
+        }
+        return map_;
+    }
+
+  private:
+    std::size_t Below(std::size_t bound) { return random_() % bound; }
+    bool OneIn(std::size_t chances) { return Below(chances) == 0; }
+
+    // Mostly about 64, now and then a few rows' worth, past the grid, or past a read of 64 KiB.
+    std::size_t LineLength() {
+        switch (Below(16)) {
+            case 0:
+            case 1:
+                return Below(4);
+            case 2:
+            case 3:
+                return Below(300);
+            case 4:
+            case 5:
+                return MapWidth * (1 + Below(8)) + Below(3);
+            case 6:
+                return OneIn(32) ? 64 * 1024 + Below(70'000) : MapCellCount + Below(3000);
+            default:
+                return MapWidth - 4 + Below(9);
+        }
+    }
+
+    std::size_t ZeroRunLength() { return OneIn(32) ? 64 * 1024 + Below(70'000) : 1 + Below(300); }
+
+    // A line of codes, now and then any byte, with a 0x1A or a run of zeros somewhere in one
+    // line of a few dozen.
+    void AppendLine() {
+        const std::size_t length = LineLength();
+        const std::size_t at = Below(length + 1);
+        AppendCodes(at);
+        const std::size_t disturbance = Below(100);
+        if (disturbance == 0) {
+            map_.bytes.push_back(0x1A);
+        } else if (disturbance < 7) {
+            AppendZeros(ZeroRunLength());
+        }
+        AppendCodes(length - at);
+    }
+
+    // Tile codes, and now and then any other byte but 0x1A, which the lines place themselves.
+    void AppendCodes(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t code = TileCodes[Below(TileCodes.size())];
+            if (OneIn(50)) {
+                code = static_cast<std::uint8_t>(random_());
+                code = code == 0x1A ? 0 : code;
+            }
+            map_.bytes.push_back(code);
+        }
+    }
+
+    void AppendLineEnd() {
+        static const std::string Ends[] = {"\r\n", "\r\n", "\r\n",   "\r",
+                                           "",     "\n",   "\r\n\n", "\r\r\n"};
+        const std::string& end = Ends[Below(std::size(Ends))];
+        map_.bytes.insert(map_.bytes.end(), end.begin(), end.end());
+    }
+
+    // A run of zero bytes, part of which, when it is long, a sparse file would not store.
+    void AppendZeros(std::size_t count) {
+        const std::size_t begin = map_.bytes.size();
+        map_.bytes.resize(begin + count, 0);
+        if (count > 8 && !OneIn(4)) {
+            const std::size_t holeBegin = begin + Below(count / 2);
+            map_.holes.push_back({holeBegin, holeBegin + 1 + Below(begin + count - holeBegin)});
+        }
+    }
+
+    // Bytes the format gives a meaning to, mostly, and zero runs.
+    void AppendNoise(std::size_t count) {
+        static constexpr std::uint8_t Meaningful[] = {0x0D, 0x0A, 0x1A, 0x00, 0x6B, 0x6C};
+        for (std::size_t i = 0; i < count; ++i) {
+            if (OneIn(50)) {
+                AppendZeros(1 + Below(100));
+            } else {
+                map_.bytes.push_back(OneIn(3) ? static_cast<std::uint8_t>(random_())
+                                              : Meaningful[Below(std::size(Meaningful))]);
+            }
+        }
+    }
+
+    std::mt19937 random_;
+    RandomMap map_;
+};
+
+TEST(ReadMap, MatchesTheLiteralRulesOnSeededRandomMapsReadInShortPiecesWithHoles) {
+    constexpr std::uint32_t Maps = 3000;
+    for (std::uint32_t seed = 1; seed <= Maps; ++seed) {
+        const RandomMap map = RandomMapMaker(seed).Make();
+        ChoppyByteSource source(map.bytes, map.holes, seed);
+        ASSERT_TRUE(SameLoad(ReadThrough(source), LoadLiterally(map.bytes)))
+            << "map " << seed << ", " << map.bytes.size() << " bytes";
     }
 }
 
@@ -396,7 +566,7 @@ TEST(ReadMap, ScansPastTheGridWithoutReadingHoles) {
         MapCells cells = Filled(7);
         MemoryByteSource source(c.bytes, std::numeric_limits<std::size_t>::max(), true);
         ReadMap(source, cells);
-        EXPECT_EQ(cells, ReadByteByByte(c.bytes));
+        EXPECT_EQ(cells, ReadLiterally(c.bytes));
         EXPECT_LT(source.HandedOut(), holeSize / 4);
     }
 }
@@ -427,7 +597,7 @@ TEST(ReadMap, ReadErrorKeepsTheCellsWrittenBeforeIt) {
     };
     const Case cases[] = {
         {"on the very first read", "", Filled(7)},
-        {"after two lines", "kkk\r\nll", ReadByteByByte(BytesOf("kkk\r\nll"))},
+        {"after two lines", "kkk\r\nll", ReadLiterally(BytesOf("kkk\r\nll"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

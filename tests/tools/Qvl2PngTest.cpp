@@ -58,9 +58,14 @@ struct ToolRun {
     std::string output;
 };
 
+// What qvl2png's standard error is read with.
+enum class Errors { WithOutput, Dropped };
+
 // Runs qvl2png with exactly these argument bytes (QProcess would hand them over as UTF-8),
-// reading its standard output and errors together. `fileSizeLimit` caps every file it writes.
-ToolRun Qvl2Png(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
+// reading its standard output and errors together, or its standard output alone. `fileSizeLimit`
+// caps every file it writes.
+ToolRun Qvl2Png(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY,
+                Errors errors = Errors::WithOutput) {
     std::string program = GRAVLOK_QVL2PNG;
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
@@ -75,7 +80,11 @@ ToolRun Qvl2Png(const std::vector<std::string>& arguments, rlim_t fileSizeLimit 
     if (child == 0) {
         // Only async-signal-safe calls between fork and exec.
         ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
+        if (errors == Errors::WithOutput) {
+            ::dup2(pipeEnds[1], STDERR_FILENO);
+        } else {
+            ::close(STDERR_FILENO);
+        }
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
         const rlimit limit{fileSizeLimit, fileSizeLimit};
@@ -294,6 +303,112 @@ TEST_F(Qvl2PngTool, HelpSaysWhatItDoes) {
     for (const char* part : {"MAP.qvl", "-o", "--overlay", "640 x 450", "--scale", "--sheet",
                              "--thumbnail", "Thumb::URI", "--check", "--describe"}) {
         EXPECT_NE(run.output.find(part), std::string::npos) << part;
+    }
+}
+
+TEST_F(Qvl2PngTool, SaysItsVersionItsHelpAndItsUsageInTheWaysCommandLineToolsDo) {
+    WriteMap(At("a.qvl"), '2');
+    const std::string help = Qvl2Png({"--help"}).output;
+    const std::string usage = "Usage: qvl2png [options] MAP.qvl... Try 'qvl2png --help'.\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string output;  // standard output and errors
+        bool onStandardOutput;
+    } cases[] = {
+        {"--version", {"--version"}, 0, "qvl2png " GRAVLOK_VERSION "\n", true},
+        {"-v", {"-v"}, 0, "qvl2png " GRAVLOK_VERSION "\n", true},
+        {"--help-all is the help, with none of Qt's options", {"--help-all"}, 0, help, true},
+        {"no argument: one usage line", {}, 2, usage, false},
+        {"options but no map", {"--overlay", "--scale", "2"}, 2, usage, false},
+        {"an unknown option",
+         {"--bogus", At("a.qvl")},
+         2,
+         "qvl2png: Unknown option 'bogus'. Try 'qvl2png --help'.\n",
+         false},
+        {"a Qt option",
+         {"-platform", "offscreen", At("a.qvl")},
+         2,
+         "qvl2png: Unknown options: p, l, a, t, f. Try 'qvl2png --help'.\n",
+         false},
+        {"a map whose name starts with a dash, before \"--\"",
+         {"-dash.qvl"},
+         2,
+         "qvl2png: Unknown options: d, a, s, ., q, l. Try 'qvl2png --help'.\n",
+         false},
+    };
+    const auto before = Contents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, c.output);
+        const ToolRun outputAlone = Qvl2Png(c.arguments, RLIM_INFINITY, Errors::Dropped);
+        EXPECT_EQ(outputAlone.output, c.onStandardOutput ? c.output : "");
+        EXPECT_EQ(Contents(), before);
+    }
+    EXPECT_TRUE(help.starts_with("Usage: qvl2png [options] MAP.qvl...\n")) << help;
+    for (const char* qtOption : {"platform", "reverse", "qmljsdebugger", "help-all"}) {
+        EXPECT_EQ(help.find(qtOption), std::string::npos) << qtOption;
+    }
+}
+
+// Makes the test's directory the current one while it lives, so that names can start with "-".
+class InDirectory {
+  public:
+    explicit InDirectory(const std::string& directory) : previous_(fs::current_path()) {
+        fs::current_path(directory);
+    }
+    ~InDirectory() { fs::current_path(previous_); }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    fs::path previous_;
+};
+
+// Every name after "--" is a map or an output, even one that looks like an option of ours or of
+// Qt's ("-reverse", which Qt would take out of the arguments).
+TEST_F(Qvl2PngTool, NamesAfterADoubleDashAreNamesInEveryMode) {
+    WriteMap(At("-dash.qvl"), '2');
+    WriteFile(At("-reverse"), "kkk\r\n");
+    const InDirectory here(directory.path().toStdString());
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::vector<std::string> lines;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        {{"--", "-dash.qvl", "-reverse"}, 0, {}, {"-dash.png", "-reverse.png"}},
+        {{"--overlay", "--", "-dash.qvl", "--scale"},
+         1,
+         {"--scale: File not found."},
+         {"-dash.png"}},
+        {{"--sheet", "-sheet.png", "--", "-reverse", "-dash.qvl"}, 0, {}, {"-sheet.png"}},
+        {{"--thumbnail", "64", "--", "-reverse", "-t.png"}, 0, {}, {"-t.png"}},
+        {{"--check", "--", "-dash.qvl", "-reverse"},
+         1,
+         {"-reverse: row 0, column 3: The line is 3 bytes long, 64 expected."},
+         {}},
+        {{"--describe", "--", "-reverse", "0", "2"},
+         0,
+         {"row 0, column 2 \xC2\xB7 0x6B 'k' \xC2\xB7 tile 1: grey frame around a black square"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::string call = testing::PrintToString(c.arguments);
+        for (const std::string& picture : c.pictures) {
+            fs::remove(picture);
+        }
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << call << "\n" << run.output;
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(HasLine(run.output, line)) << call << "\n" << run.output;
+        }
+        for (const std::string& picture : c.pictures) {
+            EXPECT_FALSE(Picture(picture).isNull()) << call << ": " << picture;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -66,7 +67,8 @@ const char* const Description =
     "replaced, not followed. Nothing is drawn, and the exit status is 2, when options do not\n"
     "go together, when DIR cannot take the pictures, when a picture, the sheet or the\n"
     "thumbnail would replace one of the maps, or when two maps would share a picture\n"
-    "(\"a.qvl\" and \"a.QVL\"; \"x/a.qvl\" and \"y/a.qvl\" with -o). Runs without a display.";
+    "(\"a.qvl\" and \"a.QVL\"; \"x/a.qvl\" and \"y/a.qvl\" with -o). Every argument after\n"
+    "\"--\" is a name, even one that starts with \"-\". Runs without a display.";
 
 void PrintError(const std::string& line) {
     // Findings go to the standard output; what came before an error line shows before it.
@@ -331,22 +333,32 @@ QString Spelling(const QCommandLineOption& option) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
+// The parser's help, naming the tool as it is installed rather than by the path it was started
+// with.
+QString HelpText(const QCommandLineParser& parser) {
+    return parser.helpText().replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                                     QStringLiteral("Usage: qvl2png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Under a file-size limit a write then fails, and is cleaned up, instead of the signal
     // ending the tool with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    // A tool for scripts and build machines: no window, no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description));
-    parser.addHelpOption();
+    // Not the parser's own help option, whose --help-all lists Qt's options, which the tool does
+    // not take; --help-all is kept as another name for --help.
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Displays help on commandline options."));
+    const QCommandLineOption helpAllOption = [] {
+        QCommandLineOption option(QStringLiteral("help-all"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return option;
+    }();
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Displays version information."));
     parser.addPositionalArgument(QStringLiteral("MAP.qvl"), QStringLiteral("Map files to draw."),
                                  QStringLiteral("MAP.qvl..."));
     const QCommandLineOption outputOption(
@@ -372,21 +384,42 @@ int main(int argc, char** argv) {
         QStringLiteral("describe"),
         QStringLiteral("Print the tooltip's line for the cell at ROW, COLUMN of the map."));
     for (const QCommandLineOption* option :
-         {&outputOption, &overlayOption, &scaleOption, &sheetOption, &thumbnailOption, &checkOption,
-          &describeOption}) {
+         {&helpOption, &helpAllOption, &versionOption, &outputOption, &overlayOption, &scaleOption,
+          &sheetOption, &thumbnailOption, &checkOption, &describeOption}) {
         parser.addOption(*option);
     }
-    // QGuiApplication has taken its own options (-platform and the like) out of argv.
-    parser.process(ArgumentsByteForByte(argc, argv));
+    // Every argument is the tool's own, read before Qt starts: Qt would take out of them what
+    // looks like its options (-reverse, -platform NAME), maps named so after "--" included.
+    if (!parser.parse(ArgumentsByteForByte(argc, argv))) {
+        PrintError(Bytes("qvl2png: " + parser.errorText() + " Try 'qvl2png --help'."));
+        return UsageError;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(helpAllOption)) {
+        std::fputs(qPrintable(HelpText(parser)), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::puts("qvl2png " GRAVLOK_VERSION);
+        return 0;
+    }
 
     std::vector<std::string> names;
     for (const QString& name : parser.positionalArguments()) {
         names.push_back(Bytes(name));
     }
     if (names.empty()) {
-        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        PrintError(Bytes(HelpText(parser).section(u'\n', 0, 0) + " Try 'qvl2png --help'."));
         return UsageError;
     }
+
+    // A tool for scripts and build machines: no window, no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Qt is handed the tool's name alone.
+    int qtArgumentCount = 1;
+    QGuiApplication application(qtArgumentCount, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
 
     // What each way of running takes: its options, and how many names follow.
     struct Mode {
