@@ -428,6 +428,20 @@ TEST_F(TiledMapFormat, TheProjectOpensTheFolderWithTheExtensionAndIsNeverReplace
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     EXPECT_EQ(json.value(QStringLiteral("extensionsPath")).toString(), extension);
     EXPECT_EQ(json.value(QStringLiteral("folders")).toArray(), QJsonArray{QStringLiteral(".")});
+    // The session through which Tiled opens the project named on its command line.
+    const QJsonObject session =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadBytes(At("maps/maps.tiled-session"))))
+            .object();
+    EXPECT_EQ(session.value(QStringLiteral("project")).toString(), "maps.tiled-project");
+    // A session Tiled keeps already stays as it is.
+    ASSERT_TRUE(QDir().mkpath(At("kept")));
+    WriteBytes(At("kept/maps.tiled-session"), "{}");
+    EXPECT_EQ(Qvl2Png({QStringLiteral("--tiled-project"), At("kept"),
+                       QStringLiteral("--tiled-extensions"), extension})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(QFile::exists(At("kept/maps.tiled-project")));
+    EXPECT_EQ(ReadBytes(At("kept/maps.tiled-session")), "{}");
 
     const struct {
         const char* name;

@@ -27,11 +27,10 @@ std::string TiledProjectText(const std::filesystem::path& extensionsFolder) {
     return QJsonDocument(project).toJson().toStdString();
 }
 
-void WriteTiledProject(const std::filesystem::path& directory,
-                       const std::filesystem::path& extensionsFolder) {
-    const std::filesystem::path path = directory / TiledProjectFileName;
-    const std::string text = TiledProjectText(extensionsFolder);
-    // "x" creates the file or fails, so a project the designer has made their own stays.
+namespace {
+
+// "x" creates the file or fails, so a file the designer has made their own stays.
+void WriteNewFile(const std::filesystem::path& path, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "wxe");
     if (file == nullptr) {
         throw IoError(errno);
@@ -47,6 +46,28 @@ void WriteTiledProject(const std::filesystem::path& directory,
     if (error != 0) {
         ::unlink(path.c_str());
         throw IoError(error);
+    }
+}
+
+std::string TiledSessionText() {
+    const QJsonObject session{
+        {QStringLiteral("project"), QString::fromStdString(TiledProjectFileName)}};
+    return QJsonDocument(session).toJson().toStdString();
+}
+
+}  // namespace
+
+void WriteTiledProject(const std::filesystem::path& directory,
+                       const std::filesystem::path& extensionsFolder) {
+    const std::filesystem::path project = directory / TiledProjectFileName;
+    WriteNewFile(project, TiledProjectText(extensionsFolder));
+    try {
+        WriteNewFile(directory / TiledSessionFileName, TiledSessionText());
+    } catch (const IoError& error) {
+        if (error.ErrorNumber() != EEXIST) {
+            ::unlink(project.c_str());
+            throw;
+        }
     }
 }
 
