@@ -476,4 +476,41 @@ TEST_F(TiledMapFormat, TheProjectOpensTheFolderWithTheExtensionAndIsNeverReplace
     EXPECT_EQ(ReadBytes(At("maps/maps.tiled-project")), text);
 }
 
+// The designer's way in: Tiled's window opens the project qvl2png wrote, with the map format
+// loaded from the project's extensions folder alone. A script stands in for the designer: it
+// paints a cell of the map opened, saves and quits.
+TEST_F(TiledMapFormat, TheWindowOpensAMapThroughTheProjectAndSavesItsPaint) {
+    ASSERT_TRUE(QDir(At("config/tiled/extensions/gravlok")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(At("maps")));
+    ASSERT_EQ(Qvl2Png({QStringLiteral("--tiled-project"), At("maps"),
+                       QStringLiteral("--tiled-extensions"), ExtensionSource()})
+                  .exitCode,
+              0);
+    const std::string map = ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl"));
+    WriteBytes(At("maps/level01.qvl"), map);
+    // What pressing "Enable Extensions" records, and no look for news or updates on the network.
+    ASSERT_TRUE(QDir().mkpath(At("config/mapeditor.org")));
+    WriteBytes(At("config/mapeditor.org/tiled.conf"),
+               "[Install]\nCheckForUpdates=false\nDisplayNews=false\n\n[Scripting]\n"
+               "EnabledProjects=" +
+                   At("maps/maps.tiled-project").toStdString() + "\n");
+    WriteBytes(At("config/tiled/extensions/designer.js"),
+               "tiled.assetOpened.connect(function(map) {\n"
+               "    const edit = map.layerAt(0).edit();\n"
+               "    edit.setTile(5, 2, map.layerAt(0).tileAt(0, 0).tileset.tile(0x42));\n"
+               "    edit.apply();\n"
+               "    tiled.activeAsset = map;\n"
+               "    tiled.trigger(\"Save\");\n"
+               "    Qt.callLater(function() { tiled.trigger(\"Quit\"); });\n"
+               "});\n");
+
+    const ToolRun run = Start(
+        QStringLiteral(GRAVLOK_TILED),
+        {QStringLiteral("--new-instance"), At("maps/maps.tiled-project"), At("maps/level01.qvl")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::string painted = map;
+    painted[2 * (Width + 2) + 5] = 'B';
+    EXPECT_TRUE(ReadBytes(At("maps/level01.qvl")) == painted) << run.errors;
+}
+
 }  // namespace
