@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core unicode-data
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
     dpkg-dev debhelper lintian
+    tiled
 )
 
 missing=()

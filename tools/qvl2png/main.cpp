@@ -34,6 +34,7 @@
 #include "PicturePlan.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
+#include "TiledProject.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ const char* const Description =
     "0x1A that ends the map. The exit status is 1 when any map has a finding.\n"
     "--describe MAP.qvl ROW COLUMN prints the line the viewer's tooltip shows for that cell\n"
     "after the map's first load: its byte and the tile it shows, by number and name.\n"
+    "--tiled-project DIR writes DIR/maps.tiled-project, which opens the maps of DIR in the\n"
+    "Tiled map editor with the Gravlok map format and tiles, loaded from the folder\n"
+    "--tiled-extensions names (by default the one this package installs), and beside it the\n"
+    "session through which Tiled 1.8 opens a project named on its command line. A project or\n"
+    "session that is there already is left as it is.\n"
     "A map that cannot be read gets the message the viewer's error box would show, after the\n"
     "map's name; the other maps are still drawn, and the exit status is 1 at the end.\n"
     "A picture, sheet or thumbnail is written whole or not at all, and a link at its name is\n"
@@ -328,6 +334,36 @@ int DescribeCell(const std::string& map, int row, int column) {
     return 0;
 }
 
+// The extension's folder goes into the project as an absolute path: Tiled takes a relative one
+// from the project's folder, not from where qvl2png runs.
+int MakeTiledProject(const std::filesystem::path& directory,
+                     const std::filesystem::path& extensions) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        PrintError(directory.native() + ": Not a directory.");
+        return UsageError;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(extensions, error);
+    if (error || !std::filesystem::is_regular_file(folder / gravlok::TiledExtensionScript, error)) {
+        PrintError("qvl2png: " + extensions.native() + " holds no " +
+                   gravlok::TiledExtensionScript +
+                   "; name the extension's folder with --tiled-extensions.");
+        return UsageError;
+    }
+    const std::string project = (directory / gravlok::TiledProjectFileName).native();
+    try {
+        gravlok::WriteTiledProject(directory, folder);
+    } catch (const gravlok::IoError& failure) {
+        if (failure.ErrorNumber() == EEXIST) {
+            PrintError(project + ": A project is there already; it is left as it is.");
+            return UsageError;
+        }
+        PrintError(project + ": Cannot write it: " + FailedBecause(failure.ErrorNumber()));
+        return 1;
+    }
+    return 0;
+}
+
 QString Spelling(const QCommandLineOption& option) {
     const QString name = option.names().first();
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -383,9 +419,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption describeOption(
         QStringLiteral("describe"),
         QStringLiteral("Print the tooltip's line for the cell at ROW, COLUMN of the map."));
+    const QCommandLineOption tiledProjectOption(
+        QStringLiteral("tiled-project"),
+        QStringLiteral("Write <DIR>/maps.tiled-project, which opens the maps of DIR in Tiled."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption tiledExtensionsOption(
+        QStringLiteral("tiled-extensions"),
+        QStringLiteral("With --tiled-project: the folder <DIR> Tiled loads the map format from "
+                       "(default: %1).")
+            .arg(QString::fromUtf8(GRAVLOK_TILED_EXTENSION_DIR)),
+        QStringLiteral("DIR"));
     for (const QCommandLineOption* option :
          {&helpOption, &helpAllOption, &versionOption, &outputOption, &overlayOption, &scaleOption,
-          &sheetOption, &thumbnailOption, &checkOption, &describeOption}) {
+          &sheetOption, &thumbnailOption, &checkOption, &describeOption, &tiledProjectOption,
+          &tiledExtensionsOption}) {
         parser.addOption(*option);
     }
     // Every argument is the tool's own, read before Qt starts: Qt would take out of them what
@@ -401,6 +448,25 @@ int main(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         std::puts("qvl2png " GRAVLOK_VERSION);
         return 0;
+    }
+
+    if (parser.isSet(tiledProjectOption) || parser.isSet(tiledExtensionsOption)) {
+        const QStringList given = parser.optionNames();
+        const bool alone = std::all_of(given.begin(), given.end(), [&](const QString& name) {
+            return tiledProjectOption.names().contains(name) ||
+                   tiledExtensionsOption.names().contains(name);
+        });
+        if (!parser.isSet(tiledProjectOption) || !alone ||
+            !parser.positionalArguments().isEmpty()) {
+            PrintError(
+                "qvl2png: --tiled-project DIR takes no maps and no other option than "
+                "--tiled-extensions.");
+            return UsageError;
+        }
+        const std::string extensions = parser.isSet(tiledExtensionsOption)
+                                           ? Bytes(parser.value(tiledExtensionsOption))
+                                           : GRAVLOK_TILED_EXTENSION_DIR;
+        return MakeTiledProject(Bytes(parser.value(tiledProjectOption)), extensions);
     }
 
     std::vector<std::string> names;

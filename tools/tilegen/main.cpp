@@ -6,6 +6,10 @@
 // sheet to SHEET_PNG and the program's icon at each size into ICON_THEME_DIR, laid out as an
 // icon theme (SIZExSIZE/apps/gravlok-viewer.png). Nothing is written unless the whole source
 // is sound.
+//
+//   tilegen --tiled SOURCE DIR
+//
+// Writes the Tiled tileset (gravlok.tsx and gravlok.png) and the blank map into DIR instead.
 
 #include <QByteArray>
 #include <QDir>
@@ -25,6 +29,7 @@
 #include "TileResources.h"
 #include "TileSourceParser.h"
 #include "TileTwins.h"
+#include "TiledTileset.h"
 
 namespace {
 
@@ -94,11 +99,38 @@ void WriteIcons(const std::vector<SourceTile>& tiles, const QString& themeDirect
     }
 }
 
+void WriteTiledFiles(const std::vector<SourceTile>& tiles, const QString& directory) {
+    WritePicture(RenderTiledTilesetImage(tiles), directory + "/" + TiledTilesetImageFileName);
+    WriteFile(directory + "/" + TiledTilesetFileName, TiledTilesetXml());
+    WriteFile(directory + "/" + TiledBlankMapFileName, TiledBlankMapXml());
+}
+
+int WriteTiled(const char* program, const char* source, const char* directory) {
+    try {
+        const std::vector<SourceTile> tiles =
+            ParseTileSource(ReadSource(QString::fromLocal8Bit(source)));
+        CheckAgainstProgram(tiles);
+        WriteTiledFiles(tiles, QString::fromLocal8Bit(directory));
+        return 0;
+    } catch (const TileSourceError& error) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, source, error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", program, error.what());
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--tiled") {
+        return WriteTiled(argv[0], argv[2], argv[3]);
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s SOURCE BITMAP_DIR SHEET_PNG ICON_THEME_DIR\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s SOURCE BITMAP_DIR SHEET_PNG ICON_THEME_DIR\n"
+                     "       %s --tiled SOURCE DIR\n",
+                     argv[0], argv[0]);
         return 2;
     }
     try {

@@ -1,0 +1,424 @@
+// Gravlok maps (.qvl) in Tiled: a map opens as the viewer reads it and is saved as the game
+// reads it, byte for byte.
+//
+// The tileset beside this file has a tile for every byte value, its id being the byte, so a
+// cell's tile id is the byte the file holds there; its properties say which bytes are tile codes
+// and how each is written. The blank map beside it, which references the tileset by its file
+// name, is what every opened map starts from: its size is the map's, and its one layer is empty
+// until a byte of the file reaches a cell.
+//
+// What a map's check finds goes to Tiled's Console (and Issues); Tiled 1.8 shows those only in
+// its window, so the same lines also go to the standard error, where `tiled --export-map` users
+// see them.
+
+"use strict";
+
+const extensionFolder = FileInfo.path(__filename);
+const blankMapPath = FileInfo.joinPaths(extensionFolder, "blank-map.tmx");
+
+// The bytes of the map format: CR ends a line (an LF right after it belongs to the line end),
+// and 0x1A or the end of the data ends the map.
+const CarriageReturn = 0x0d;
+const LineFeed = 0x0a;
+const EndOfFile = 0x1a;
+
+// Enough to fix a map by; a file that is no map at all would give thousands.
+const ListedFindings = 50;
+// A longer line is only scanned for its end; its length is then unknown.
+const CountedLineLength = 1 << 20;
+// A map is 2,970 bytes. A far longer file is no map, and reading it here costs about a fifth
+// of a second a megabyte, during which Tiled does not answer.
+const LargestFile = 1024 * 1024;
+const ChunkSize = 64 * 1024;
+
+// The map format's view of a file: read a chunk at a time, 0x1A or the data's end ending it.
+class MapByteReader {
+    constructor(file) {
+        this.file = file;
+        this.chunk = new Uint8Array(0);
+        this.position = 0;
+        this.ended = false;
+    }
+
+    // Makes at least one byte available unless the data has ended; false at the end.
+    fill() {
+        if (this.position < this.chunk.length) {
+            return true;
+        }
+        if (this.ended) {
+            return false;
+        }
+        this.chunk = new Uint8Array(this.file.read(ChunkSize));
+        this.position = 0;
+        this.ended = this.chunk.length === 0;
+        return !this.ended;
+    }
+
+    // The next byte, moving past it; 0x1A (without moving) at 0x1A or the end of the data.
+    readByte() {
+        if (!this.fill() || this.chunk[this.position] === EndOfFile) {
+            return EndOfFile;
+        }
+        return this.chunk[this.position++];
+    }
+
+    atFileEnd() {
+        return !this.fill() || this.chunk[this.position] === EndOfFile;
+    }
+
+    // True when the next byte is 0x1A and more data follows it. Moves past the 0x1A.
+    dataFollowsEndMark() {
+        if (!this.fill() || this.chunk[this.position] !== EndOfFile) {
+            return false;
+        }
+        ++this.position;
+        return this.fill();
+    }
+
+    // Reads up to and including the next CR (and an LF right after it), or to the file's end.
+    skipLine() {
+        let byte;
+        do {
+            byte = this.readByte();
+        } while (byte !== CarriageReturn && byte !== EndOfFile);
+        if (byte === CarriageReturn && this.fill() && this.chunk[this.position] === LineFeed) {
+            ++this.position;
+        }
+    }
+
+    // The bytes up to the next CR or 0x1A, at most `limit` of them and as many as the chunk
+    // holds, moving past them; empty only at a line end (or for a `limit` of 0).
+    readUntilLineEnd(limit) {
+        if (!this.fill()) {
+            return this.chunk.subarray(0, 0);
+        }
+        return this.takeUntilLineEnd(limit);
+    }
+
+    // Moves to the next CR or 0x1A, or to the end of the data: a long line's tail.
+    skipToLineEnd() {
+        for (;;) {
+            this.takeUntilLineEnd(this.chunk.length);
+            if (this.position < this.chunk.length || !this.fill()) {
+                return;
+            }
+        }
+    }
+
+    takeUntilLineEnd(limit) {
+        const end = Math.min(this.chunk.length, this.position + limit);
+        const rest = this.chunk.subarray(this.position, end);
+        const carriageReturn = rest.indexOf(CarriageReturn);
+        const beforeCarriageReturn = carriageReturn < 0 ? rest : rest.subarray(0, carriageReturn);
+        const endOfFile = beforeCarriageReturn.indexOf(EndOfFile);
+        const length = endOfFile >= 0 ? endOfFile : beforeCarriageReturn.length;
+        this.position += length;
+        return rest.subarray(0, length);
+    }
+}
+
+// Hands each byte the viewer's reader stores to `store`, with the index of its cell (row by row)
+// in a map of `width` x `height` cells. A line longer than the map is wide runs on into the
+// following rows' cells; a byte past the last cell has nowhere to go, and reading stops as soon
+// as no later byte could land in the map.
+function readCells(reader, width, height, store) {
+    const cellCount = width * height;
+    const readRow = (row) => {
+        let index = row * width;
+        // The first byte of a row is read before the line-end test, so an empty line stores its
+        // CR and LF as cells and the next line continues in the same row.
+        store(index++, reader.readByte());
+        while (index < cellCount) {
+            const run = reader.readUntilLineEnd(cellCount - index);
+            if (run.length === 0) {
+                return row < height - 1;
+            }
+            run.forEach((byte, offset) => store(index + offset, byte));
+            index += run.length;
+        }
+        // Rows past the last have no cells; an earlier row's CR still starts a row inside.
+        if (row === height - 1) {
+            return false;
+        }
+        reader.skipToLineEnd();
+        return true;
+    };
+    for (let row = 0; readRow(row); ++row) {
+        reader.skipLine();
+        if (reader.atFileEnd()) {
+            return;
+        }
+    }
+}
+
+// What a designer would want to fix, at the line (row) and byte (column) of the file where it
+// starts, in the order of their places in the file, as `qvl2png --check` reports it.
+class Findings {
+    constructor(limit) {
+        this.limit = limit;
+        this.list = [];
+    }
+
+    full() {
+        return this.list.length >= this.limit;
+    }
+
+    add(row, column, message) {
+        if (!this.full()) {
+            this.list.push({row: row, column: column, message: message, found: this.list.length});
+        }
+    }
+
+    // Within a line the length is known last; it still comes before what lies beyond it.
+    inFileOrder() {
+        return this.list.slice().sort(
+            (a, b) => a.row - b.row || a.column - b.column || a.found - b.found);
+    }
+}
+
+// Checks one line up to its CR, 0x1A or the data's end, and its length; returns the length.
+function checkLine(reader, row, width, bytes, findings) {
+    const checkRun = (run, column) => {
+        // Past the map's width only an LF is a finding, so the rest is searched, not walked.
+        const walked = Math.max(0, Math.min(run.length, width - column));
+        for (let offset = 0; offset < walked && !findings.full(); ++offset) {
+            const byte = run[offset];
+            if (byte === LineFeed) {
+                findings.add(row, column + offset,
+                             "An LF without a CR before it does not end the line.");
+            } else if (!bytes[byte].tileCode) {
+                findings.add(row, column + offset,
+                             `${bytes[byte].text} is not a tile code: shown as tile ` +
+                                 `${bytes[byte].shownAs}.`);
+            }
+        }
+        for (let offset = run.indexOf(LineFeed, walked); offset >= 0 && !findings.full();
+             offset = run.indexOf(LineFeed, offset + 1)) {
+            findings.add(row, column + offset,
+                         "An LF without a CR before it does not end the line.");
+        }
+    };
+    let length = 0;
+    for (let run = reader.readUntilLineEnd(CountedLineLength); run.length > 0;
+         run = reader.readUntilLineEnd(CountedLineLength - length)) {
+        checkRun(run, length);
+        length += run.length;
+    }
+    const uncounted = length === CountedLineLength;
+    if (uncounted) {
+        reader.skipToLineEnd();
+    }
+    if (length !== width) {
+        findings.add(row, Math.min(length, width),
+                     `The line is ${uncounted ? "more than " : ""}${length} bytes long, ` +
+                         `${width} expected.`);
+    }
+    return length;
+}
+
+// The findings of a map of `width` x `height` cells, the first `limit` of them: lines of another
+// length, another number of lines, bytes in the map that are no tile code, an LF that does not
+// end a line, and data after the 0x1A that ends the map. Stops at the line after the last.
+function checkMap(reader, width, height, bytes, limit) {
+    const findings = new Findings(limit);
+    let lines = 0;
+    // Where the data ends: after the last line, or after its CR.
+    let endRow = 0;
+    let endColumn = 0;
+    while (!reader.atFileEnd() && !findings.full()) {
+        if (lines === height) {
+            findings.add(lines, 0, `The map has more than ${height} lines.`);
+            return findings.inFileOrder();
+        }
+        endColumn = checkLine(reader, lines, width, bytes, findings);
+        endRow = lines++;
+        if (!reader.atFileEnd()) {
+            reader.skipLine();
+            endRow = lines;
+            endColumn = 0;
+        }
+    }
+    if (lines < height) {
+        findings.add(lines, 0,
+                     `The map has ${lines} ${lines === 1 ? "line" : "lines"}, ` +
+                         `${height} expected.`);
+    }
+    if (!findings.full() && reader.dataFollowsEndMark()) {
+        findings.add(endRow, endColumn,
+                     "The bytes after this 0x1A, which ends the map, are never read.");
+    }
+    return findings.inFileOrder();
+}
+
+// What the tileset says of each byte value: the tile whose id is the byte, whether the byte is a
+// tile code, the tile the viewer shows for it, and the byte as a designer reads it.
+function byteFacts(tileset) {
+    const facts = [];
+    for (let byte = 0; byte < tileset.tileCount; ++byte) {
+        const tile = tileset.tile(byte);
+        facts.push({
+            tile: tile,
+            tileCode: tile.property("tile code") === true,
+            shownAs: tile.property("tile index"),
+            text: tile.property("byte"),
+        });
+    }
+    return facts;
+}
+
+// The map every opened map starts from, with the tileset; a fresh one each time, as the map
+// becomes the opened document's own.
+function blankMap() {
+    const map = tiled.mapFormat("tmx").read(blankMapPath);
+    return {map: map, layer: map.layerAt(0), tileset: map.tilesets[0]};
+}
+
+function report(line) {
+    tiled.warn(line);
+    console.warn(line);
+}
+
+// Opening a FIFO would wait for a writer and hold Tiled up, so only a regular file (or a link to
+// one) is opened. Tiled 1.8 tells what kind a file is only through a directory listing.
+function isRegularFile(path) {
+    const target = FileInfo.canonicalPath(path);
+    if (target === "") {
+        return true;  // missing: opening it says so
+    }
+    const files = File.directoryEntries(FileInfo.path(target),
+                                        File.Files | File.Hidden | File.NoSymLinks);
+    return files.indexOf(FileInfo.fileName(target)) >= 0;
+}
+
+function openMapFile(fileName) {
+    if (!isRegularFile(fileName)) {
+        throw new Error(`${fileName} is not a regular file, so it is not read as a map.`);
+    }
+    const file = new BinaryFile(fileName, BinaryFile.ReadOnly);
+    const size = file.size;
+    if (size > LargestFile) {
+        file.close();
+        throw new Error(`${fileName} is ${size} bytes long, too long for a map (a map ` +
+                        `is a few thousand bytes), so it is not read.`);
+    }
+    return file;
+}
+
+function readMap(fileName) {
+    const file = openMapFile(fileName);
+    try {
+        const blank = blankMap();
+        const width = blank.map.width;
+        const bytes = byteFacts(blank.tileset);
+        const edit = blank.layer.edit();
+        readCells(new MapByteReader(file), width, blank.map.height, (index, byte) => {
+            edit.setTile(index % width, Math.floor(index / width), bytes[byte].tile);
+        });
+        edit.apply();
+        file.seek(0);
+        const findings = checkMap(new MapByteReader(file), width, blank.map.height, bytes,
+                                  ListedFindings + 1);
+        findings.slice(0, ListedFindings).forEach((finding) => {
+            report(`${fileName}: row ${finding.row}, column ${finding.column}: ` +
+                   `${finding.message}`);
+        });
+        if (findings.length > ListedFindings) {
+            report(`${fileName}: The check stopped after ${ListedFindings} findings.`);
+        }
+        return blank.map;
+    } finally {
+        file.close();
+    }
+}
+
+// Why the map cannot be written as a map file, or "" when it can: the format holds one grid of
+// the blank map's size, every cell a tile of the tileset, as it is drawn, whose byte can stand
+// in a line.
+function refusalOf(map, blank) {
+    const size = `${blank.map.width} x ${blank.map.height}`;
+    if (map.infinite) {
+        return `A Gravlok map is ${size} cells; this map is infinite.`;
+    }
+    if (map.width !== blank.map.width || map.height !== blank.map.height) {
+        return `A Gravlok map is ${size} cells; this map is ${map.width} x ${map.height}.`;
+    }
+    const layer = map.layerCount === 1 ? map.layerAt(0) : null;
+    if (layer === null || !layer.isTileLayer) {
+        return `A Gravlok map holds one tile layer; this map has ${map.layerCount} ` +
+               `${map.layerCount === 1 ? "layer, which is not a tile layer" : "layers"}.`;
+    }
+    if (layer.width !== map.width || layer.height !== map.height) {
+        return `A Gravlok map is ${size} cells; its layer is ${layer.width} x ${layer.height}.`;
+    }
+    for (let row = 0; row < map.height; ++row) {
+        for (let column = 0; column < map.width; ++column) {
+            const refusal = cellRefusal(layer, row, column, blank.tileset);
+            if (refusal !== "") {
+                return `row ${row}, column ${column}: ${refusal}`;
+            }
+        }
+    }
+    return "";
+}
+
+function cellRefusal(layer, row, column, tileset) {
+    const cell = layer.cellAt(column, row);
+    if (cell.empty) {
+        return "The cell is empty; a Gravlok map has a tile in every cell.";
+    }
+    const tile = layer.tileAt(column, row);
+    if (tile.tileset.name !== tileset.name || tile.tileset.tileCount !== tileset.tileCount) {
+        return `The cell holds a tile of "${tile.tileset.name}"; a Gravlok map holds the ` +
+               `tiles of "${tileset.name}" only.`;
+    }
+    if (cell.flippedHorizontally || cell.flippedVertically || cell.flippedAntiDiagonally ||
+        cell.rotatedHexagonal120) {
+        return "The cell holds a flipped or turned tile; a Gravlok map holds its tiles as " +
+               "they are drawn.";
+    }
+    if (cell.tileId === CarriageReturn) {
+        return `The cell holds ${tile.property("byte")}, which ends a line; a line of a ` +
+               "Gravlok map cannot hold it.";
+    }
+    if (cell.tileId === EndOfFile) {
+        return `The cell holds ${tile.property("byte")}, which ends the map; a line of a ` +
+               "Gravlok map cannot hold it.";
+    }
+    return "";
+}
+
+// The map's lines, each of the cells' bytes ended by CR LF.
+function mapBytes(map) {
+    const layer = map.layerAt(0);
+    const bytes = new Uint8Array(map.height * (map.width + 2));
+    let index = 0;
+    for (let row = 0; row < map.height; ++row) {
+        for (let column = 0; column < map.width; ++column) {
+            bytes[index++] = layer.cellAt(column, row).tileId;
+        }
+        bytes[index++] = CarriageReturn;
+        bytes[index++] = LineFeed;
+    }
+    return bytes;
+}
+
+// A refused map leaves the file as it was. A map that can be written is written whole, into a
+// new file that replaces the old one, or not at all.
+function writeMap(map, fileName) {
+    const refusal = refusalOf(map, blankMap());
+    if (refusal !== "") {
+        console.warn(`${fileName}: ${refusal}`);
+        return refusal;
+    }
+    const file = new BinaryFile(fileName, BinaryFile.WriteOnly);
+    file.write(mapBytes(map).buffer);
+    file.commit();
+    return "";
+}
+
+tiled.registerMapFormat("qvl", {
+    name: "Gravlok map",
+    extension: "qvl",
+    read: readMap,
+    write: writeMap,
+});
