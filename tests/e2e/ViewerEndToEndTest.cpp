@@ -652,7 +652,8 @@ TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTh
         const std::string text = DescriptionAfterLoading(MapPath(maps_[0].name), row, column);
         const QImage reference = ReferenceToolTip(text);
         ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
-        Screen().MoveMouse(picture + CellTopLeft(row, column) + QPoint(4, 4));
+        const PicturePoint cell = CellTopLeft(row, column);
+        Screen().MoveMouse(picture + QPoint(cell.X, cell.Y) + QPoint(4, 4));
         QImage shown;
         EXPECT_TRUE(Await([&] {
             shown = ToolTipOnScreen(viewer_->Process().Pid());

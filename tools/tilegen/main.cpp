@@ -6,6 +6,10 @@
 // sheet to SHEET_PNG and the program's icon at each size into ICON_THEME_DIR, laid out as an
 // icon theme (SIZExSIZE/apps/gravlok-viewer.png). Nothing is written unless the whole source
 // is sound.
+//
+//   tilegen --compiled-in SOURCE OUT_CPP
+//
+// Writes the C++ source that compiles the tiles' bitmaps into the program (the build runs it).
 
 #include <QByteArray>
 #include <QDir>
@@ -17,8 +21,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "AppIcon.h"
+#include "CompiledTiles.h"
 #include "ContactSheet.h"
 #include "TileBitmap.h"
 #include "TileFileName.h"
@@ -94,9 +100,27 @@ void WriteIcons(const std::vector<SourceTile>& tiles, const QString& themeDirect
     }
 }
 
+// The tiles as C++ data, for the build.
+int WriteCompiledIn(const char* source, const char* output) {
+    const std::vector<SourceTile> tiles =
+        ParseTileSource(ReadSource(QString::fromLocal8Bit(source)));
+    CheckAgainstProgram(tiles);
+    WriteFile(QString::fromLocal8Bit(output),
+              QByteArray::fromStdString(CompiledTilesSource(tiles)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--compiled-in") {
+        try {
+            return WriteCompiledIn(argv[2], argv[3]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[2], error.what());
+            return 1;
+        }
+    }
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s SOURCE BITMAP_DIR SHEET_PNG ICON_THEME_DIR\n", argv[0]);
         return 2;

@@ -1,0 +1,52 @@
+#include "MapThumbnail.h"
+
+#include <cerrno>
+#include <new>
+
+#include "ErrorMessage.h"
+#include "Frame.h"
+#include "IoError.h"
+#include "MapCells.h"
+#include "MapReader.h"
+#include "OffscreenFrame.h"
+#include "PngWriter.h"
+#include "Thumbnail.h"
+
+namespace gravlok {
+namespace {
+
+[[noreturn]] void Refuse(int errorNumber) {
+    throw NoThumbnail(ErrorText(IoError::MessageFor(errorNumber)));
+}
+
+}  // namespace
+
+std::string MapThumbnail(int box, const std::string& path, struct stat& status) {
+    if (::stat(path.c_str(), &status) != 0) {
+        Refuse(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        Refuse(S_ISDIR(status.st_mode) ? EISDIR : EACCES);
+    }
+    if (status.st_size == 0) {
+        throw NoThumbnail("The map is empty.");
+    }
+    if (status.st_size > LargestThumbnailedMap) {
+        throw NoThumbnail("The file is too large for a map.");
+    }
+    try {
+        OffscreenFrame frame;
+        MapCells cells;
+        LoadMap(path, cells);
+        ComposeMap(frame.Picture, frame.Tiles, cells);
+        return ThumbnailPng(frame.Picture, box, FileUri(path), status);
+    } catch (const std::bad_alloc&) {
+        throw NoThumbnail("Not enough memory for the thumbnail.");
+    } catch (const NoThumbnail&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw NoThumbnail(ErrorText(error.what()));
+    }
+}
+
+}  // namespace gravlok

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Rgb.h"
+
+namespace gravlok {
+
+// libpng could not encode the picture, or the sink refused its bytes.
+class PngError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A PNG picture written row by row through libpng, its bytes handed to the sink as they are
+// made, so a picture of any height needs the memory of one row.
+class PngWriter {
+  public:
+    // Takes the next bytes of the file; false when it cannot.
+    using Sink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+    using TextKeys = std::vector<std::pair<std::string, std::string>>;
+
+    // Throws std::bad_alloc when libpng cannot be set up.
+    explicit PngWriter(Sink sink);
+    ~PngWriter();
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    // Starts the picture: 8 bits a channel, with an alpha channel (all opaque) or without,
+    // carrying the text keys (Latin-1). Throws PngError.
+    void Begin(int width, int height, bool alpha, const TextKeys& texts);
+    // The next row from the top: `width` pixels. Throws PngError.
+    void WriteRow(const Rgb* pixels);
+    // Ends the file. Throws PngError.
+    void End();
+
+    // What libpng's callbacks reach.
+    struct State;
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+// A whole picture of `width` × `height` pixels, rows `stride` pixels apart, as PNG bytes.
+// Throws PngError, or std::bad_alloc.
+std::string EncodePng(const Rgb* pixels, int width, int height, std::size_t stride, bool alpha,
+                      const PngWriter::TextKeys& texts);
+
+}  // namespace gravlok

@@ -1,0 +1,87 @@
+#include "Thumbnail.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "Frame.h"
+#include "PngWriter.h"
+
+namespace gravlok {
+namespace {
+
+// The bytes GLib leaves as they are in a file name's URI, besides letters and digits, so that
+// the URI is the one the file manager looks the thumbnail up by.
+constexpr std::string_view UriPlain = "-._~!$&'()*+,/:=@";
+
+bool StaysPlain(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9') ||
+           UriPlain.find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+}  // namespace
+
+ThumbnailExtent ThumbnailSize(int box) {
+    // The map is wider than high, so its width decides.
+    const int tilePixels = std::min(TilePixels, box / MapWidth);
+    if (tilePixels > 0) {
+        return {MapWidth * tilePixels, MapHeight * tilePixels};
+    }
+    return {box, std::max(1, box * FrameHeight / FrameWidth)};
+}
+
+std::string FileUri(const std::string& path) {
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().native();
+    constexpr char Hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char character : absolute) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (StaysPlain(byte)) {
+            uri += character;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
+PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height) {
+    if (width == picture.Width() && height == picture.Height()) {
+        return picture;
+    }
+    PixelBuffer scaled(width, height);
+    std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));
+    for (int x = 0; x < width; ++x) {
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(
+            (2 * std::int64_t{x} + 1) * picture.Width() / (2 * std::int64_t{width}));
+    }
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = static_cast<int>((2 * std::int64_t{y} + 1) * picture.Height() /
+                                             (2 * std::int64_t{height}));
+        const Rgb* in = picture.Row(sourceY);
+        Rgb* out = scaled.Row(y);
+        for (int x = 0; x < width; ++x) {
+            out[x] = in[columns[static_cast<std::size_t>(x)]];
+        }
+    }
+    return scaled;
+}
+
+std::string ThumbnailPng(const PixelBuffer& picture, int box, const std::string& uri,
+                         const struct stat& status) {
+    const ThumbnailExtent size = ThumbnailSize(box);
+    const PixelBuffer scaled = ScaledNearest(picture, size.Width, size.Height);
+    // With alpha, as the desktop asks of thumbnails.
+    return EncodePng(scaled.Data(), scaled.Width(), scaled.Height(),
+                     static_cast<std::size_t>(scaled.Width()), true,
+                     {{"Thumb::URI", uri},
+                      {"Thumb::MTime", std::to_string(status.st_mtime)},
+                      {"Thumb::Size", std::to_string(status.st_size)},
+                      {"Software", "Gravlok FullScreen Map Viewer"}});
+}
+
+}  // namespace gravlok

@@ -1,0 +1,41 @@
+#include "FrameOverlay.h"
+
+#include <QString>
+#include <cstring>
+
+#include "Frame.h"
+#include "MapFileName.h"
+
+namespace gravlok {
+
+void DrawOverlay(SurfaceCanvas& canvas, int frameRate, const std::string& currentMapPath) {
+    canvas.Brush.Style = BrushStyle::bsClear;
+    canvas.Font.Color = Qt::white;
+    canvas.Font.Size = OverlayFontPoints;
+    canvas.TextOut(0, FpsLineY, QStringLiteral("Fps: ") + QString::number(frameRate));
+    canvas.TextOut(0, MapLineY,
+                   QStringLiteral("Map: ") + QString::fromStdString(MapFileName(currentMapPath)));
+    canvas.Release();
+}
+
+void ComposeFrame(Surface& surface, const DXImageList& tiles, const MapCells& cells, int frameRate,
+                  const std::string& currentMapPath) {
+    ComposeMap(surface.Pixels(), tiles, cells);
+    DrawOverlay(surface.Canvas(), frameRate, currentMapPath);
+}
+
+std::vector<std::uint8_t> FrameInputs(int width, int height, const MapCells& cells, int frameRate,
+                                      const std::string& currentMapPath) {
+    const std::string name = MapFileName(currentMapPath);
+    const int numbers[] = {width, height, frameRate};
+    std::vector<std::uint8_t> bytes(sizeof numbers + cells.Cells().size() + name.size());
+    std::uint8_t* at = bytes.data();
+    std::memcpy(at, numbers, sizeof numbers);
+    at += sizeof numbers;
+    std::memcpy(at, cells.Cells().data(), cells.Cells().size());
+    at += cells.Cells().size();
+    std::memcpy(at, name.data(), name.size());
+    return bytes;
+}
+
+}  // namespace gravlok
