@@ -3,6 +3,9 @@
 
   thumbnail-services.py tumbler|gnome THUMBNAILER_DIR DESKTOP_DIR MAP...
 
+DESKTOP_DIR holds gravlok-viewer.thumbnailer and gravlok-viewer.xml, or is an installed share
+directory (/usr/share) with them in thumbnailers/ and mime/packages/.
+
 Runs on a private session bus (under dbus-run-session) with a private data, cache, home and
 temporary directory: the data directory has our thumbnailer entry and map type, the program's
 directory comes first on the search path. "tumbler" starts Thunar's service tumblerd and asks it
@@ -46,9 +49,12 @@ def private_desktop(root, thumbnailer_dir, desktop_dir):
     data = os.path.join(root, "data")
     os.makedirs(os.path.join(data, "thumbnailers"))
     os.makedirs(os.path.join(data, "mime", "packages"))
-    shutil.copy(os.path.join(desktop_dir, "gravlok-viewer.thumbnailer"),
+    def find(name, installed_under):
+        here = os.path.join(desktop_dir, name)
+        return here if os.path.exists(here) else os.path.join(desktop_dir, installed_under, name)
+    shutil.copy(find("gravlok-viewer.thumbnailer", "thumbnailers"),
                 os.path.join(data, "thumbnailers"))
-    shutil.copy(os.path.join(desktop_dir, "gravlok-viewer.xml"),
+    shutil.copy(find("gravlok-viewer.xml", os.path.join("mime", "packages")),
                 os.path.join(data, "mime", "packages"))
     subprocess.run(["update-mime-database", os.path.join(data, "mime")], check=True)
     environment = {
