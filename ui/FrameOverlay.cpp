@@ -1,7 +1,8 @@
 #include "FrameOverlay.h"
 
 #include <QString>
-#include <cstring>
+#include <algorithm>
+#include <array>
 
 #include "Frame.h"
 #include "MapFileName.h"
@@ -27,14 +28,12 @@ void ComposeFrame(Surface& surface, const DXImageList& tiles, const MapCells& ce
 std::vector<std::uint8_t> FrameInputs(int width, int height, const MapCells& cells, int frameRate,
                                       const std::string& currentMapPath) {
     const std::string name = MapFileName(currentMapPath);
-    const int numbers[] = {width, height, frameRate};
+    const std::array<int, 3> numbers{width, height, frameRate};
     std::vector<std::uint8_t> bytes(sizeof numbers + cells.Cells().size() + name.size());
-    std::uint8_t* at = bytes.data();
-    std::memcpy(at, numbers, sizeof numbers);
-    at += sizeof numbers;
-    std::memcpy(at, cells.Cells().data(), cells.Cells().size());
-    at += cells.Cells().size();
-    std::memcpy(at, name.data(), name.size());
+    auto out = bytes.begin();
+    out = std::copy_n(reinterpret_cast<const std::uint8_t*>(numbers.data()), sizeof numbers, out);
+    out = std::copy(cells.Cells().begin(), cells.Cells().end(), out);
+    std::copy(name.begin(), name.end(), out);
     return bytes;
 }
 

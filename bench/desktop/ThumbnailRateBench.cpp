@@ -118,27 +118,34 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Contender> contenders;
-    contenders.push_back({"gravlok-thumbnailer", [&](int i) {
+    contenders.push_back({"gravlok-thumbnailer",
+                          [&](int i) {
                               return std::vector<std::string>{GRAVLOK_THUMBNAILER, "128",
                                                               mapPaths[i],
                                                               path("thumbnails", i, "png")};
-                          }});
+                          },
+                          {}});
     if (!gdkThumbnailer.empty()) {
-        contenders.push_back({"gdk-pixbuf-thumbnailer -s 128 (PNG)", [&](int i) {
+        contenders.push_back({"gdk-pixbuf-thumbnailer -s 128 (PNG)",
+                              [&](int i) {
                                   return std::vector<std::string>{gdkThumbnailer, "-s", "128",
                                                                   path("pictures", i, "png"),
                                                                   path("thumbnails", i, "gdk.png")};
-                              }});
+                              },
+                              {}});
     }
     if (!baseline.empty()) {
-        contenders.push_back({"baseline qvl2png --thumbnail", [&](int i) {
+        contenders.push_back({"baseline qvl2png --thumbnail",
+                              [&](int i) {
                                   return std::vector<std::string>{baseline, "--thumbnail", "128",
                                                                   mapPaths[i],
                                                                   path("thumbnails", i, "b.png")};
-                              }});
+                              },
+                              {}});
     }
     contenders.push_back({"static no-op process (floor)",
-                          [&](int) { return std::vector<std::string>{GRAVLOK_STATIC_NOOP}; }});
+                          [&](int) { return std::vector<std::string>{GRAVLOK_STATIC_NOOP}; },
+                          {}});
     for (int round = 0; round < rounds; ++round) {
         for (Contender& contender : contenders) {
             QElapsedTimer timer;

@@ -32,20 +32,23 @@ inline void CopyPixels(Rgb* out, const Rgb* in, std::size_t count) {
     CopyChunk(to + bytes - Chunk, from + bytes - Chunk);
 }
 
-// One row of pixels of `count` whole cells side by side from `out`: each cell's row at `offset`
-// pixels into its picture.
-using CellRowCopy = void (*)(Rgb* out, const Rgb* const* cells, std::size_t count,
-                             std::size_t offset, std::size_t cellPixels);
+// One row of pixels of `Count` whole cells side by side: each cell's row at `Offset` pixels into
+// its picture, `CellPixels` wide.
+struct CellRow {
+    std::size_t Count;
+    std::size_t Offset;
+    std::size_t CellPixels;
+};
+using CellRowCopy = void (*)(Rgb* out, const Rgb* const* cells, const CellRow& row);
 
 // For cells of 16 to 64 bytes a row, a fixed number of chunk moves with no loop left to run for
 // each cell: a third faster than CopyPixels for cells as narrow as a tile.
 template <std::size_t Chunks>
-void CopyCellRow(Rgb* out, const Rgb* const* cells, std::size_t count, std::size_t offset,
-                 std::size_t cellPixels) {
-    const std::size_t cellBytes = cellPixels * sizeof(Rgb);
-    for (std::size_t cell = 0; cell < count; ++cell, out += cellPixels) {
+void CopyCellRow(Rgb* out, const Rgb* const* cells, const CellRow& row) {
+    const std::size_t cellBytes = row.CellPixels * sizeof(Rgb);
+    for (std::size_t cell = 0; cell < row.Count; ++cell, out += row.CellPixels) {
         auto* to = reinterpret_cast<std::uint8_t*>(out);
-        const auto* from = reinterpret_cast<const std::uint8_t*>(cells[cell] + offset);
+        const auto* from = reinterpret_cast<const std::uint8_t*>(cells[cell] + row.Offset);
         for (std::size_t chunk = 0; chunk + 1 < Chunks; ++chunk) {
             CopyChunk(to + chunk * Chunk, from + chunk * Chunk);
         }
@@ -53,10 +56,9 @@ void CopyCellRow(Rgb* out, const Rgb* const* cells, std::size_t count, std::size
     }
 }
 
-void CopyAnyCellRow(Rgb* out, const Rgb* const* cells, std::size_t count, std::size_t offset,
-                    std::size_t cellPixels) {
-    for (std::size_t cell = 0; cell < count; ++cell, out += cellPixels) {
-        CopyPixels(out, cells[cell] + offset, cellPixels);
+void CopyAnyCellRow(Rgb* out, const Rgb* const* cells, const CellRow& row) {
+    for (std::size_t cell = 0; cell < row.Count; ++cell, out += row.CellPixels) {
+        CopyPixels(out, cells[cell] + row.Offset, row.CellPixels);
     }
 }
 
@@ -199,7 +201,7 @@ void PixelBuffer::DrawGrid(std::span<const PixelBuffer* const> pictures,
         for (int y = 0; y < height; ++y) {
             Rgb* out = Row(top + y);
             const std::size_t offset = static_cast<std::size_t>(y) * cellPixels;
-            copyCells(out, rowSources.data(), copied, offset, cellPixels);
+            copyCells(out, rowSources.data(), {copied, offset, cellPixels});
             if (cut) {
                 CopyPixels(out + copied * cellPixels, rowSources[whole] + offset, cutPixels);
             }

@@ -228,31 +228,38 @@ QImage DXDraw::PresentedFrame() const {
     return presented_ ? surface_.Image() : QImage();
 }
 
-int DXDraw::PresentationScale() const {
-    if (!fullScreenActive_ || surface_.IsNull()) {
-        return 1;
+QTransform DXDraw::Placement(QSize widget, QSize picture, bool fullScreen, bool fromTopLeft) {
+    if (picture.isEmpty()) {
+        return {};
     }
-    return std::max(1, std::min(width() / surface_.Width(), height() / surface_.Height()));
+    const int scale = fullScreen ? std::max(1, std::min(widget.width() / picture.width(),
+                                                        widget.height() / picture.height()))
+                                 : 1;
+    const QSize shown = picture * scale;
+    const QPoint origin =
+        fromTopLeft && !fullScreen
+            ? QPoint(0, 0)
+            : QPoint((widget.width() - shown.width()) / 2, (widget.height() - shown.height()) / 2);
+    return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale, scale);
 }
 
 QTransform DXDraw::PictureToWidget() const {
-    const QRect picture = PresentationRect();
-    const int scale = PresentationScale();
-    return QTransform::fromTranslate(picture.left(), picture.top()).scale(scale, scale);
+    // The surface follows the widget from its top-left corner, also where it stops at the
+    // largest screen.
+    return Placement(size(), QSize(surface_.Width(), surface_.Height()), fullScreenActive_,
+                     autoSize_);
 }
 
 QTransform DXDraw::WidgetToPicture() const {
     return PictureToWidget().inverted();
 }
 
+int DXDraw::PresentationScale() const {
+    return std::max(1, static_cast<int>(PictureToWidget().m11()));
+}
+
 QRect DXDraw::PresentationRect() const {
-    const QSize shown = QSize(surface_.Width(), surface_.Height()) * PresentationScale();
-    if (autoSize_ && !fullScreenActive_) {
-        // The surface follows the widget from its top-left corner, also where it stops at the
-        // largest screen.
-        return {QPoint(0, 0), shown};
-    }
-    return {QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown};
+    return PictureToWidget().mapRect(QRect(0, 0, surface_.Width(), surface_.Height()));
 }
 
 void DXDraw::showEvent(QShowEvent* event) {

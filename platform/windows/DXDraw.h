@@ -106,6 +106,11 @@ class DXDraw : public QWidget {
     // back. The one place that knows the picture's place and scale.
     QTransform PictureToWidget() const;
     QTransform WidgetToPicture() const;
+    // The same mapping for a picture of `picture`'s size in a display widget of `widget`'s: in
+    // a window at scale 1, from the top-left corner when the surface follows the widget and
+    // centred otherwise; in full screen at the largest whole scale that fits (at least 1),
+    // centred. For those who see the widget from outside, as the desktop tests do.
+    static QTransform Placement(QSize widget, QSize picture, bool fullScreen, bool fromTopLeft);
 
     // Filled as the viewer is created; no mode here has a palette, so nothing reads them.
     ColorTableEntries& ColorTable() { return colorTable_; }

@@ -710,9 +710,9 @@ int Qvl2PngInLittleMemory(const std::string& arguments, const std::string& outpu
 TEST_F(Qvl2PngTool, ASheetNeedsTheMemoryOfOneRowAndSaysWhenEvenThatIsTooMuch) {
     std::string maps;
     for (int i = 0; i < 300; ++i) {
-        const std::string map = At("m" + std::to_string(i) + ".qvl");
+        const std::string map = At(std::string("m").append(std::to_string(i)).append(".qvl"));
         WriteMap(map, "2p8kB"[i % 5]);
-        maps += " '" + map + "'";
+        maps.append(" '").append(map).append("'");
     }
     EXPECT_EQ(Qvl2PngInLittleMemory("--sheet '" + At("sheet.png") + "'" + maps, At("out.txt")), 0)
         << ReadFile(At("out.txt"));

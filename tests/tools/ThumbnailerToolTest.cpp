@@ -19,16 +19,16 @@ namespace {
 
 constexpr int HangMs = 10'000;
 
-struct Run {
+struct ToolRun {
     bool finished = false;
     int exitCode = -1;
     QString errors;
 };
 
-Run Start(const QString& program, const QStringList& arguments) {
+ToolRun Start(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    Run run;
+    ToolRun run;
     run.finished = process.waitForFinished(HangMs);
     if (!run.finished) {
         process.kill();
@@ -39,7 +39,7 @@ Run Start(const QString& program, const QStringList& arguments) {
     return run;
 }
 
-Run Thumbnailer(int size, const QString& map, const QString& output) {
+ToolRun Thumbnailer(int size, const QString& map, const QString& output) {
     return Start(QStringLiteral(GRAVLOK_THUMBNAILER), {QString::number(size), map, output});
 }
 
@@ -77,7 +77,7 @@ TEST(GravlokThumbnailer, MakesTheBytesQvl2pngMakesForEveryExampleMap) {
         for (const int size : {32, 100, 128, 256, 1000}) {
             const QString ours = directory.filePath(QStringLiteral("ours-%1.png").arg(size));
             const QString tools = directory.filePath(QStringLiteral("tool-%1.png").arg(size));
-            const Run run = Thumbnailer(size, map, ours);
+            const ToolRun run = Thumbnailer(size, map, ours);
             ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
             ASSERT_EQ(Start(QStringLiteral(GRAVLOK_QVL2PNG),
                             {"--thumbnail", QString::number(size), map, tools})
@@ -151,7 +151,7 @@ TEST(GravlokThumbnailer, WritesIntoTheFileItIsGivenAndRefusesAnythingElseThere) 
         const QString out = c.make();
         struct stat before {};
         const bool existed = ::lstat(QFile::encodeName(out).constData(), &before) == 0;
-        const Run run = Thumbnailer(128, map, out);
+        const ToolRun run = Thumbnailer(128, map, out);
         ASSERT_TRUE(run.finished) << c.name;
         EXPECT_EQ(run.exitCode == 0, c.written) << c.name << ": " << run.errors.toStdString();
         if (c.written) {
@@ -195,7 +195,7 @@ TEST(GravlokThumbnailer, AFileThatIsNoMapGetsNoThumbnailAtOnce) {
         const QString output = directory.filePath("thumb.png");
         QElapsedTimer timer;
         timer.start();
-        const Run run = Thumbnailer(128, input, output);
+        const ToolRun run = Thumbnailer(128, input, output);
         EXPECT_TRUE(run.finished) << input.toStdString() << ": still running";
         EXPECT_EQ(run.exitCode, 1) << input.toStdString();
         EXPECT_TRUE(run.errors.startsWith(input + ": ")) << run.errors.toStdString();

@@ -26,17 +26,18 @@ int SheetColumns(int count) {
     return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
 }
 
-SheetSize SheetSizeOf(int count, int pictureWidth, int pictureHeight) {
+SheetSize SheetSizeOf(int count, SheetSize picture) {
     const int columns = std::max(1, SheetColumns(count));
     const int rows = (count + columns - 1) / columns;
-    return {SheetMargin + columns * (pictureWidth + SheetMargin),
-            SheetMargin + rows * (pictureHeight + SheetLabelHeight + SheetMargin)};
+    return {SheetMargin + columns * (picture.Width + SheetMargin),
+            SheetMargin + rows * (picture.Height + SheetLabelHeight + SheetMargin)};
 }
 
-void DrawSheet(int count, int pictureWidth, int pictureHeight, const SheetEntryDraw& drawEntry,
-               PngWriter& png) {
+void DrawSheet(int count, SheetSize pictureSize, const SheetEntryDraw& drawEntry, PngWriter& png) {
     const int columns = std::max(1, SheetColumns(count));
-    const SheetSize size = SheetSizeOf(count, pictureWidth, pictureHeight);
+    const SheetSize size = SheetSizeOf(count, pictureSize);
+    const int pictureWidth = pictureSize.Width;
+    const int pictureHeight = pictureSize.Height;
     const int cellWidth = pictureWidth + SheetMargin;
     // A band is one row of entries and the margin under it; the top margin comes first.
     PixelBuffer band(size.Width, pictureHeight + SheetLabelHeight + SheetMargin);

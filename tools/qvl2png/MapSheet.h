@@ -22,8 +22,8 @@ struct SheetSize {
     int Width = 0;
     int Height = 0;
 };
-// The size of the sheet of `count` pictures of `pictureWidth` x `pictureHeight`.
-SheetSize SheetSizeOf(int count, int pictureWidth, int pictureHeight);
+// The size of the sheet of `count` pictures of the size.
+SheetSize SheetSizeOf(int count, SheetSize picture);
 
 // Entry `index` of a sheet, drawn when its row is: draws the entry's picture into `picture` (of
 // the pictures' size) and returns the label under it, or returns the label alone and leaves
@@ -38,7 +38,6 @@ using SheetEntryDraw = std::function<SheetEntry(int index, PixelBuffer& picture)
 // row: one row of entries at a time, so the memory it takes is one row's, however many rows
 // there are. A label too wide for its strip loses its middle. Throws std::bad_alloc when a row's
 // pixels cannot be had, and what `drawEntry` and the writer throw.
-void DrawSheet(int count, int pictureWidth, int pictureHeight, const SheetEntryDraw& drawEntry,
-               PngWriter& png);
+void DrawSheet(int count, SheetSize picture, const SheetEntryDraw& drawEntry, PngWriter& png);
 
 }  // namespace gravlok

@@ -277,20 +277,20 @@ int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::pa
                 return false;
             }
         });
-        const int width = gravlok::FrameWidth * settings.Scale;
-        const int height = gravlok::FrameHeight * settings.Scale;
+        const gravlok::SheetSize picture{gravlok::FrameWidth * settings.Scale,
+                                         gravlok::FrameHeight * settings.Scale};
         const gravlok::SheetSize size =
-            gravlok::SheetSizeOf(static_cast<int>(maps.size()), width, height);
+            gravlok::SheetSizeOf(static_cast<int>(maps.size()), picture);
         bool allDrawn = true;
         try {
             png.Begin(size.Width, size.Height, false, {{"Software", "qvl2png"}});
             gravlok::DrawSheet(
-                static_cast<int>(maps.size()), width, height,
-                [&](int index, gravlok::PixelBuffer& picture) {
+                static_cast<int>(maps.size()), picture,
+                [&](int index, gravlok::PixelBuffer& drawn) {
                     const std::string& map = maps[static_cast<std::size_t>(index)];
                     QString label = QString::fromStdString(gravlok::MapFileName(map));
                     const std::optional<std::string> error =
-                        DrawMapInto(*frame, map, settings, picture);
+                        DrawMapInto(*frame, map, settings, drawn);
                     if (error) {
                         PrintError(map + ": " + *error);
                         label += QStringLiteral(": ") + QString::fromStdString(*error);

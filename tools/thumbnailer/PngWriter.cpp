@@ -125,16 +125,15 @@ void PngWriter::End() {
     }
 }
 
-std::string EncodePng(const Rgb* pixels, int width, int height, std::size_t stride, bool alpha,
-                      const PngWriter::TextKeys& texts) {
+std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts) {
     std::string bytes;
     PngWriter writer([&bytes](const std::uint8_t* data, std::size_t count) {
         bytes.append(reinterpret_cast<const char*>(data), count);
         return true;
     });
-    writer.Begin(width, height, alpha, texts);
-    for (int y = 0; y < height; ++y) {
-        writer.WriteRow(pixels + static_cast<std::size_t>(y) * stride);
+    writer.Begin(picture.Width(), picture.Height(), alpha, texts);
+    for (int y = 0; y < picture.Height(); ++y) {
+        writer.WriteRow(picture.Row(y));
     }
     writer.End();
     return bytes;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "PixelBuffer.h"
 #include "Rgb.h"
 
 namespace gravlok {
@@ -48,9 +49,7 @@ class PngWriter {
     std::unique_ptr<State> state_;
 };
 
-// A whole picture of `width` × `height` pixels, rows `stride` pixels apart, as PNG bytes.
-// Throws PngError, or std::bad_alloc.
-std::string EncodePng(const Rgb* pixels, int width, int height, std::size_t stride, bool alpha,
-                      const PngWriter::TextKeys& texts);
+// A whole picture as PNG bytes. Throws PngError, or std::bad_alloc.
+std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts);
 
 }  // namespace gravlok

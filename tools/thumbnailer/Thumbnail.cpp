@@ -49,6 +49,17 @@ std::string FileUri(const std::string& path) {
     return uri;
 }
 
+namespace {
+
+// The source pixel under the centre of pixel `at` of `to` scaled from `from`; a centre that
+// falls on the edge between two source pixels takes the first (as Qt's scaling does, so that
+// thumbnails stay what they were).
+int SourceOf(int at, int from, int to) {
+    return static_cast<int>(((2 * std::int64_t{at} + 1) * from - 1) / (2 * std::int64_t{to}));
+}
+
+}  // namespace
+
 PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height) {
     if (width == picture.Width() && height == picture.Height()) {
         return picture;
@@ -56,13 +67,10 @@ PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height) {
     PixelBuffer scaled(width, height);
     std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));
     for (int x = 0; x < width; ++x) {
-        columns[static_cast<std::size_t>(x)] = static_cast<int>(
-            (2 * std::int64_t{x} + 1) * picture.Width() / (2 * std::int64_t{width}));
+        columns[static_cast<std::size_t>(x)] = SourceOf(x, picture.Width(), width);
     }
     for (int y = 0; y < height; ++y) {
-        const int sourceY = static_cast<int>((2 * std::int64_t{y} + 1) * picture.Height() /
-                                             (2 * std::int64_t{height}));
-        const Rgb* in = picture.Row(sourceY);
+        const Rgb* in = picture.Row(SourceOf(y, picture.Height(), height));
         Rgb* out = scaled.Row(y);
         for (int x = 0; x < width; ++x) {
             out[x] = in[columns[static_cast<std::size_t>(x)]];
@@ -76,8 +84,7 @@ std::string ThumbnailPng(const PixelBuffer& picture, int box, const std::string&
     const ThumbnailExtent size = ThumbnailSize(box);
     const PixelBuffer scaled = ScaledNearest(picture, size.Width, size.Height);
     // With alpha, as the desktop asks of thumbnails.
-    return EncodePng(scaled.Data(), scaled.Width(), scaled.Height(),
-                     static_cast<std::size_t>(scaled.Width()), true,
+    return EncodePng(scaled, true,
                      {{"Thumb::URI", uri},
                       {"Thumb::MTime", std::to_string(status.st_mtime)},
                       {"Thumb::Size", std::to_string(status.st_size)},

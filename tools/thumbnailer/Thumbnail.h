@@ -26,7 +26,8 @@ ThumbnailExtent ThumbnailSize(int box);
 std::string FileUri(const std::string& path);
 
 // The picture scaled to the size nearest-neighbour: each pixel is the source pixel under its
-// centre, so tiles stay crisp and none blends into its neighbour.
+// centre, so tiles stay crisp and none blends into its neighbour. Scaling up by a whole number
+// repeats each pixel that many times.
 PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height);
 
 // The map's picture at ThumbnailSize(box) as a PNG file, 8 bits a channel with alpha, carrying
