@@ -7,6 +7,7 @@
 #include <utime.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRect>
 #include <QTemporaryDir>
@@ -716,7 +717,9 @@ TEST_F(Qvl2PngTool, ASheetNeedsTheMemoryOfOneRowAndSaysWhenEvenThatIsTooMuch) {
     }
     EXPECT_EQ(Qvl2PngInLittleMemory("--sheet '" + At("sheet.png") + "'" + maps, At("out.txt")), 0)
         << ReadFile(At("out.txt"));
-    EXPECT_EQ(Picture(At("sheet.png")).size(), QSize(10 + 18 * 650, 10 + 17 * 484));
+    // Read from its header: the sheet is larger than Qt decodes by default.
+    EXPECT_EQ(QImageReader(QString::fromStdString(At("sheet.png"))).size(),
+              QSize(10 + 18 * 650, 10 + 17 * 484));
     const auto before = Contents();
     EXPECT_EQ(
         Qvl2PngInLittleMemory("--scale 10 --sheet '" + At("big.png") + "'" + maps, At("out.txt")),
