@@ -23,10 +23,9 @@ import tempfile
 import time
 import urllib.parse
 
-import gi
-
-gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+# GLib reads the temporary directory once, so it is imported only after the private
+# environment is set (see main).
+gi = None
 
 MIME_TYPE = "application/x-gravlok-map"
 TUMBLERD = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd"
@@ -80,6 +79,7 @@ def check_thumbnail(map_path):
     path = thumbnail_path(uri)
     if not os.path.exists(path):
         fail(f"{map_path}: no thumbnail at {path}")
+    from gi.repository import GdkPixbuf
     picture = GdkPixbuf.Pixbuf.new_from_file(path)
     if (picture.get_width(), picture.get_height()) != (128, 90):
         fail(f"{map_path}: the thumbnail is {picture.get_width()} x {picture.get_height()}")
@@ -88,6 +88,7 @@ def check_thumbnail(map_path):
 
 
 def ask_tumbler(maps):
+    from gi.repository import Gio, GLib
     service = subprocess.Popen([TUMBLERD], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -144,9 +145,15 @@ def main():
     maps = [os.path.abspath(path) for path in maps]
     with tempfile.TemporaryDirectory() as root:
         private_desktop(root, os.path.abspath(thumbnailer_dir), os.path.abspath(desktop_dir))
+        global gi
+        import gi
+        gi.require_version("GdkPixbuf", "2.0")
         {"tumbler": ask_tumbler, "gnome": ask_gnome}[service](maps)
         for path in maps:
             check_thumbnail(path)
+        from gi.repository import GLib
+        if GLib.get_tmp_dir() != os.environ["TMPDIR"]:
+            fail(f"the services use {GLib.get_tmp_dir()}, not the private temporary directory")
         left = os.listdir(os.environ["TMPDIR"])
         if left:
             fail(f"left in the temporary directory: {left}")
