@@ -8,9 +8,9 @@
 #include "IoError.h"
 #include "MapCells.h"
 #include "MapReader.h"
-#include "OffscreenFrame.h"
 #include "PngWriter.h"
 #include "Thumbnail.h"
+#include "Tileset.h"
 
 namespace gravlok {
 namespace {
@@ -35,11 +35,14 @@ std::string MapThumbnail(int box, const std::string& path, struct stat& status) 
         throw NoThumbnail("The file is too large for a map.");
     }
     try {
-        OffscreenFrame frame;
+        DXImageList tiles;
+        LoadTileset(tiles);
+        tiles.PrepareSurfaces(PixelFormat::Xrgb8888);
         MapCells cells;
         LoadMap(path, cells);
-        ComposeMap(frame.Picture, frame.Tiles, cells);
-        return ThumbnailPng(frame.Picture, box, FileUri(path), status);
+        const ThumbnailExtent size = ThumbnailSize(box);
+        return ThumbnailPng(MapPictureScaled(tiles, cells, size.Width, size.Height), FileUri(path),
+                            status);
     } catch (const std::bad_alloc&) {
         throw NoThumbnail("Not enough memory for the thumbnail.");
     } catch (const NoThumbnail&) {

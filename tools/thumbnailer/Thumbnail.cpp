@@ -79,12 +79,43 @@ PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height) {
     return scaled;
 }
 
-std::string ThumbnailPng(const PixelBuffer& picture, int box, const std::string& uri,
+PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, int width,
+                             int height) {
+    // Each cell's tile as it shows over black; a list of other pictures gets the whole picture
+    // composed and scaled instead.
+    std::vector<const PixelBuffer*> pictures;
+    for (const DXImageItem& item : tiles.Items) {
+        const PixelBuffer& picture = item.PictureOverBlack();
+        if (!tiles.Prepared() || !item.WholePicture() || picture.Width() != TilePixels ||
+            picture.Height() != TilePixels) {
+            PixelBuffer full(FrameWidth, FrameHeight);
+            ComposeMap(full, tiles, cells);
+            return ScaledNearest(full, width, height);
+        }
+        pictures.push_back(&picture);
+    }
+    PixelBuffer scaled(width, height);
+    std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));
+    for (int x = 0; x < width; ++x) {
+        columns[static_cast<std::size_t>(x)] = SourceOf(x, FrameWidth, width);
+    }
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = SourceOf(y, FrameHeight, height);
+        const int row = sourceY / TilePixels;
+        Rgb* out = scaled.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const int sourceX = columns[static_cast<std::size_t>(x)];
+            const PixelBuffer* tile = pictures.at(cells.At(row, sourceX / TilePixels));
+            out[x] = tile->At(sourceX % TilePixels, sourceY % TilePixels);
+        }
+    }
+    return scaled;
+}
+
+std::string ThumbnailPng(const PixelBuffer& picture, const std::string& uri,
                          const struct stat& status) {
-    const ThumbnailExtent size = ThumbnailSize(box);
-    const PixelBuffer scaled = ScaledNearest(picture, size.Width, size.Height);
     // With alpha, as the desktop asks of thumbnails.
-    return EncodePng(scaled, true,
+    return EncodePng(picture, true,
                      {{"Thumb::URI", uri},
                       {"Thumb::MTime", std::to_string(status.st_mtime)},
                       {"Thumb::Size", std::to_string(status.st_size)},

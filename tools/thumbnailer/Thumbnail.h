@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "DXImageList.h"
+#include "MapCells.h"
 #include "PixelBuffer.h"
 
 namespace gravlok {
@@ -30,10 +32,16 @@ std::string FileUri(const std::string& path);
 // repeats each pixel that many times.
 PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height);
 
-// The map's picture at ThumbnailSize(box) as a PNG file, 8 bits a channel with alpha, carrying
+// The map's picture (ComposeMap's) scaled to the size as ScaledNearest scales it, its pixels
+// taken straight from the tiles: a thumbnail needs no full-size picture first. Throws
+// std::out_of_range when the list has fewer items than the cells name.
+PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, int width,
+                             int height);
+
+// The thumbnail's picture as a PNG file, 8 bits a channel with alpha, carrying
 // the text keys a desktop's thumbnail cache looks for: Thumb::URI, Thumb::MTime and Thumb::Size
 // of the map as `status` gives them. Throws PngError or std::bad_alloc.
-std::string ThumbnailPng(const PixelBuffer& picture, int box, const std::string& uri,
+std::string ThumbnailPng(const PixelBuffer& picture, const std::string& uri,
                          const struct stat& status);
 
 }  // namespace gravlok
