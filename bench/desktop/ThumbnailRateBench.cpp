@@ -20,9 +20,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,9 +46,18 @@ QByteArray MapText(int seed) {
     return text;
 }
 
-// Runs the program to its end, as a file manager does (no shell, no pipes); false unless it
-// ends with 0.
-bool RunToEnd(const std::vector<std::string>& command) {
+// The processor time the ended, not yet reaped child spent, in nanoseconds (its schedstat);
+// 0 when it cannot be read.
+std::uint64_t ProcessorNs(pid_t child) {
+    std::ifstream schedstat("/proc/" + std::to_string(child) + "/schedstat");
+    std::uint64_t onCpu = 0;
+    schedstat >> onCpu;
+    return onCpu;
+}
+
+// Runs the program to its end, as a file manager does (no shell, no pipes), adding the
+// processor time it spent to `processorNs`; false unless it ends with 0.
+bool RunToEnd(const std::vector<std::string>& command, std::uint64_t& processorNs) {
     std::vector<char*> argv;
     for (const std::string& word : command) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -63,6 +74,12 @@ bool RunToEnd(const std::vector<std::string>& command) {
     if (started != 0) {
         return false;
     }
+    // Waited for without reaping, so that its processor time can still be read.
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) {
+        return false;
+    }
+    processorNs += ProcessorNs(child);
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -71,7 +88,8 @@ struct Contender {
     std::string name;
     // The command for map i.
     std::function<std::vector<std::string>(int)> command;
-    std::vector<double> rates;
+    std::vector<double> rates = {};
+    std::vector<double> processorMs = {};  // a thumbnail's, each round
 };
 
 double Median(std::vector<double> values) {
@@ -127,30 +145,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Contender> contenders;
-    contenders.push_back({"gravlok-thumbnailer",
-                          [&](int i) {
+    contenders.push_back({"gravlok-thumbnailer", [&](int i) {
                               return std::vector<std::string>{GRAVLOK_THUMBNAILER, "128",
                                                               mapPaths[i],
                                                               path("thumbnails", i, "png")};
-                          },
-                          {}});
+                          }});
     if (!gdkThumbnailer.empty()) {
-        contenders.push_back({"gdk-pixbuf-thumbnailer -s 128 (PNG)",
-                              [&](int i) {
+        contenders.push_back({"gdk-pixbuf-thumbnailer -s 128 (PNG)", [&](int i) {
                                   return std::vector<std::string>{gdkThumbnailer, "-s", "128",
                                                                   path("pictures", i, "png"),
                                                                   path("thumbnails", i, "gdk.png")};
-                              },
-                              {}});
+                              }});
     }
     if (!baseline.empty()) {
-        contenders.push_back({"baseline qvl2png --thumbnail",
-                              [&](int i) {
+        contenders.push_back({"baseline qvl2png --thumbnail", [&](int i) {
                                   return std::vector<std::string>{baseline, "--thumbnail", "128",
                                                                   mapPaths[i],
                                                                   path("thumbnails", i, "b.png")};
-                              },
-                              {}});
+                              }});
     }
     contenders.push_back({"static no-op process (floor)",
                           [&](int) { return std::vector<std::string>{GRAVLOK_STATIC_NOOP}; },
@@ -159,23 +171,31 @@ int main(int argc, char** argv) {
         for (Contender& contender : contenders) {
             QElapsedTimer timer;
             timer.start();
+            std::uint64_t processorNs = 0;
             for (int i = 0; i < maps; ++i) {
-                if (!RunToEnd(contender.command(i))) {
+                if (!RunToEnd(contender.command(i), processorNs)) {
                     std::fprintf(stderr, "%s failed on map %d\n", contender.name.c_str(), i);
                     return 1;
                 }
             }
             contender.rates.push_back(maps * 1e9 / std::max<qint64>(1, timer.nsecsElapsed()));
-            std::printf("round %d: %-38s %8.1f a second\n", round + 1, contender.name.c_str(),
-                        contender.rates.back());
+            contender.processorMs.push_back(static_cast<double>(processorNs) / maps / 1e6);
+            std::printf("round %d: %-38s %8.1f a second, %6.2f ms of processor each\n", round + 1,
+                        contender.name.c_str(), contender.rates.back(),
+                        contender.processorMs.back());
         }
     }
+    // The rate as the clock on the wall shows it, and the processor time, which other work on
+    // the machine does not stretch.
     const double ours = Median(contenders.front().rates);
-    std::printf("median of %d rounds of %d maps:\n", rounds, maps);
+    const double oursMs = Median(contenders.front().processorMs);
+    std::printf("median of %d rounds of %d maps (ratio: gravlok-thumbnailer's rate / this):\n",
+                rounds, maps);
     for (const Contender& contender : contenders) {
         const double rate = Median(contender.rates);
-        std::printf("  %-38s %8.1f a second, gravlok-thumbnailer / this = %.2f\n",
-                    contender.name.c_str(), rate, ours / rate);
+        const double processorMs = Median(contender.processorMs);
+        std::printf("  %-38s %8.1f a second, ratio %5.2f; %6.2f ms of processor, ratio %5.2f\n",
+                    contender.name.c_str(), rate, ours / rate, processorMs, processorMs / oursMs);
     }
     return 0;
 }
