@@ -696,10 +696,17 @@ TEST_F(Qvl2PngTool, DescribePrintsTheTooltipsLineForACellAfterTheMapsFirstLoad) 
 
 namespace {
 
-// qvl2png run by the shell under a limit of 400 MB of address space; its exit status, and its
-// output in `output`.
+// qvl2png run by the shell with its memory limited (400 MB of address space, or no allocation
+// over 300 MB under the sanitizers); its exit status, and its output in `output`.
 int Qvl2PngInLittleMemory(const std::string& arguments, const std::string& output) {
-    const std::string command = "ulimit -v 400000; QT_QPA_PLATFORM=offscreen exec '" +
+#ifdef GRAVLOK_SANITIZED
+    const std::string limit =
+        "export "
+        "ASAN_OPTIONS=$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=300; ";
+#else
+    const std::string limit = "ulimit -v 400000; ";
+#endif
+    const std::string command = limit + "QT_QPA_PLATFORM=offscreen exec '" +
                                 std::string(GRAVLOK_QVL2PNG) + "' " + arguments + " >'" + output +
                                 "' 2>&1";
     const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
