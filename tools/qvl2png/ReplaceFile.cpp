@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "IoError.h"
+#include "WriteAll.h"
 
 namespace gravlok {
 
@@ -41,17 +42,6 @@ int CreateTemporary(const std::filesystem::path& path, mode_t permissions,
             return fd;
         }
     }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno != EINTR) {
-            return false;
-        }
-        bytes.remove_prefix(written < 0 ? 0 : static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace

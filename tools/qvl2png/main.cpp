@@ -323,23 +323,13 @@ int DrawThumbnail(int box, const std::string& map, const std::filesystem::path& 
     if (PrintErrors(gravlok::OutputClashes({map}, thumbnail, "thumbnail"))) {
         return UsageError;
     }
-    struct stat status {};
-    std::string png;
-    try {
-        png = gravlok::MapThumbnail(box, map, status);
-    } catch (const gravlok::NoThumbnail& refused) {
-        PrintError(map + ": " + refused.what());
-        return 1;
-    }
-    try {
-        // The desktop keeps thumbnails private to their owner.
-        gravlok::ReplaceFile(thumbnail, png, 0600);
-    } catch (const gravlok::IoError& error) {
-        PrintError(map + ": Cannot write " + thumbnail.native() + ": " +
-                   gravlok::ErrorText(std::string(error.what())));
-        return 1;
-    }
-    return 0;
+    return gravlok::WriteMapThumbnail(
+        box, map, thumbnail.native(),
+        [](const std::string& output, std::string_view png, const struct stat& /*map*/) {
+            // The desktop keeps thumbnails private to their owner.
+            gravlok::ReplaceFile(output, png, 0600);
+        },
+        PrintError);
 }
 
 int CheckMaps(const std::vector<std::string>& maps) {

@@ -52,4 +52,24 @@ std::string MapThumbnail(int box, const std::string& path, struct stat& status) 
     }
 }
 
+int WriteMapThumbnail(int box, const std::string& map, const std::string& output,
+                      const ThumbnailWrite& write,
+                      const std::function<void(const std::string& line)>& printError) {
+    struct stat status {};
+    std::string png;
+    try {
+        png = MapThumbnail(box, map, status);
+    } catch (const NoThumbnail& refused) {
+        printError(map + ": " + refused.what());
+        return 1;
+    }
+    try {
+        write(output, png, status);
+    } catch (const IoError& error) {
+        printError(map + ": Cannot write " + output + ": " + ErrorText(error.what()));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace gravlok

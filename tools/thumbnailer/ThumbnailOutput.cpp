@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "IoError.h"
+#include "WriteAll.h"
 
 namespace gravlok {
 namespace {
@@ -22,17 +23,6 @@ int OpenOutput(const std::string& path) {
     // O_EXCL makes a new file and never opens one, or a link, that appeared meanwhile.
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   ThumbnailMode);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno != EINTR) {
-            return false;
-        }
-        bytes.remove_prefix(written < 0 ? 0 : static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace

@@ -6,15 +6,12 @@
 // picture: no toolkit to load, so a folder of maps fills with thumbnails at the speed of
 // starting a process.
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-#include "ErrorMessage.h"
-#include "IoError.h"
 #include "MapThumbnail.h"
 #include "ThumbnailOutput.h"
 
@@ -45,21 +42,7 @@ int main(int argc, char** argv) {
         PrintError("gravlok-thumbnailer: The size must be a whole number of pixels, 1 or more.");
         return UsageError;
     }
-    const std::string map = argv[2];
-    const std::string output = argv[3];
-    struct stat status {};
-    std::string png;
-    try {
-        png = gravlok::MapThumbnail(box, map, status);
-    } catch (const gravlok::NoThumbnail& refused) {
-        PrintError(map + ": " + refused.what());
-        return 1;
-    }
-    try {
-        gravlok::WriteThumbnailOutput(output, png, status);
-    } catch (const gravlok::IoError& error) {
-        PrintError(map + ": Cannot write " + output + ": " + gravlok::ErrorText(error.what()));
-        return 1;
-    }
-    return 0;
+    // The file manager's output file, written in place.
+    return gravlok::WriteMapThumbnail(box, argv[2], argv[3], gravlok::WriteThumbnailOutput,
+                                      PrintError);
 }
