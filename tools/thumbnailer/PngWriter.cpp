@@ -46,7 +46,7 @@ void OnFlush(png_structp /*png*/) {}
 // The libpng calls, each in a function of its own that holds nothing to destroy, since an error
 // returns into it by longjmp: false then.
 bool WriteHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, bool alpha,
-                 png_textp keys, int keyCount) {
+                 png_textp keys, int keyCount, bool fastest) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }
@@ -55,11 +55,13 @@ bool WriteHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32
     if (keyCount > 0) {
         png_set_text(png, info, keys, keyCount);
     }
-    // Pixel art: rows repeat and colours are few, so rows unfiltered and the fastest deflate
-    // give files smaller than the adaptive filters at the default level do (4.8 KB against
-    // 5.5 KB for a 128-pixel thumbnail), at a third less time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, Z_BEST_SPEED);
+    if (fastest) {
+        // Pixel art: for a thumbnail, rows unfiltered and the fastest deflate make a file
+        // smaller than the adaptive filters at the default level do (4.8 KB against 5.5 KB at
+        // 128 pixels), in a third less time.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, Z_BEST_SPEED);
+    }
     png_write_info(png, info);
     // Our pixels are 0xAARRGGBB words: blue, green, red, alpha in memory.
     png_set_bgr(png);
@@ -104,7 +106,7 @@ PngWriter::~PngWriter() {
     png_destroy_write_struct(&state_->png, &state_->info);
 }
 
-void PngWriter::Begin(int width, int height, bool alpha, const TextKeys& texts) {
+void PngWriter::Begin(int width, int height, bool alpha, const TextKeys& texts, Packing packing) {
     std::vector<png_text> keys(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         keys[i].compression = PNG_TEXT_COMPRESSION_NONE;
@@ -114,7 +116,7 @@ void PngWriter::Begin(int width, int height, bool alpha, const TextKeys& texts) 
     }
     if (!WriteHeader(state_->png, state_->info, static_cast<png_uint_32>(width),
                      static_cast<png_uint_32>(height), alpha, keys.data(),
-                     static_cast<int>(keys.size()))) {
+                     static_cast<int>(keys.size()), packing == Packing::Fastest)) {
         throw PngError(state_->message);
     }
 }
@@ -131,13 +133,14 @@ void PngWriter::End() {
     }
 }
 
-std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts) {
+std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts,
+                      PngWriter::Packing packing) {
     std::string bytes;
     PngWriter writer([&bytes](const std::uint8_t* data, std::size_t count) {
         bytes.append(reinterpret_cast<const char*>(data), count);
         return true;
     });
-    writer.Begin(picture.Width(), picture.Height(), alpha, texts);
+    writer.Begin(picture.Width(), picture.Height(), alpha, texts, packing);
     for (int y = 0; y < picture.Height(); ++y) {
         writer.WriteRow(picture.Row(y));
     }

@@ -34,9 +34,14 @@ class PngWriter {
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
+    // How the rows are packed: as fast as can be (small pictures written often, as thumbnails
+    // are), or by libpng's defaults, smaller for large pictures of many maps.
+    enum class Packing { Fastest, Default };
+
     // Starts the picture: 8 bits a channel, with an alpha channel (all opaque) or without,
     // carrying the text keys (Latin-1). Throws PngError.
-    void Begin(int width, int height, bool alpha, const TextKeys& texts);
+    void Begin(int width, int height, bool alpha, const TextKeys& texts,
+               Packing packing = Packing::Default);
     // The next row from the top: `width` pixels. Throws PngError.
     void WriteRow(const Rgb* pixels);
     // Ends the file. Throws PngError.
@@ -50,6 +55,7 @@ class PngWriter {
 };
 
 // A whole picture as PNG bytes. Throws PngError, or std::bad_alloc.
-std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts);
+std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts,
+                      PngWriter::Packing packing);
 
 }  // namespace gravlok

@@ -119,7 +119,8 @@ std::string ThumbnailPng(const PixelBuffer& picture, const std::string& uri,
                      {{"Thumb::URI", uri},
                       {"Thumb::MTime", std::to_string(status.st_mtime)},
                       {"Thumb::Size", std::to_string(status.st_size)},
-                      {"Software", "Gravlok FullScreen Map Viewer"}});
+                      {"Software", "Gravlok FullScreen Map Viewer"}},
+                     PngWriter::Packing::Fastest);
 }
 
 }  // namespace gravlok
