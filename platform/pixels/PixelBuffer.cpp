@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <stdexcept>
 
 namespace gravlok {
@@ -85,21 +86,54 @@ CellRowCopy CellRowCopyFor(std::size_t cellPixels) {
 
 }  // namespace
 
+namespace {
+
+// Asked for without the throwing new, so that a picture too large for the memory there is
+// always ends in std::bad_alloc for the caller to handle.
+std::unique_ptr<Rgb[]> PixelsFor(std::size_t count) {
+    std::unique_ptr<Rgb[]> pixels(new (std::nothrow) Rgb[count]);
+    if (!pixels) {
+        throw std::bad_alloc();
+    }
+    return pixels;
+}
+
+}  // namespace
+
 PixelBuffer::PixelBuffer(int width, int height) {
     if (width < 1 || height < 1) {
         return;
     }
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Black);
+    pixels_ = PixelsFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     width_ = width;
     height_ = height;
+    Fill(Black);
+}
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other) : width_(other.width_), height_(other.height_) {
+    if (other.pixels_) {
+        pixels_ = PixelsFor(other.Count());
+        std::copy_n(other.pixels_.get(), other.Count(), pixels_.get());
+    }
+}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+    if (this != &other) {
+        *this = PixelBuffer(other);
+    }
+    return *this;
+}
+
+bool PixelBuffer::operator==(const PixelBuffer& other) const {
+    return width_ == other.width_ && height_ == other.height_ &&
+           std::equal(Data(), Data() + Count(), other.Data());
 }
 
 void PixelBuffer::Fill(Rgb colour) {
     // The C library's wide fill stores as wide as the processor allows; a plain loop stores at
     // half the speed.
     static_assert(sizeof(wchar_t) == sizeof(Rgb));
-    std::wmemset(reinterpret_cast<wchar_t*>(pixels_.data()), static_cast<wchar_t>(colour),
-                 pixels_.size());
+    std::wmemset(reinterpret_cast<wchar_t*>(pixels_.get()), static_cast<wchar_t>(colour), Count());
 }
 
 void PixelBuffer::Fill(const PixelRect& area, Rgb colour) {
@@ -162,7 +196,7 @@ void PixelBuffer::Draw(const PixelBuffer& source, const PixelRect& sourceRect, i
 }
 
 bool PixelBuffer::Contains(Rgb colour) const {
-    return std::find(pixels_.begin(), pixels_.end(), colour) != pixels_.end();
+    return std::find(Data(), Data() + Count(), colour) != Data() + Count();
 }
 
 void PixelBuffer::DrawGrid(std::span<const PixelBuffer* const> pictures,

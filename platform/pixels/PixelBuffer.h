@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Rgb.h"
@@ -28,8 +30,23 @@ class PixelBuffer {
   public:
     PixelBuffer() = default;
     // A picture of the size, black; none for a size below 1. Throws std::bad_alloc when the
-    // pixels cannot be had.
+    // pixels cannot be had (also where the allocator would rather end the program, as the
+    // sanitizers' does for a failed new).
     PixelBuffer(int width, int height);
+    PixelBuffer(const PixelBuffer& other);
+    PixelBuffer& operator=(const PixelBuffer& other);
+    // A moved-from picture is null.
+    PixelBuffer(PixelBuffer&& other) noexcept
+        : width_(std::exchange(other.width_, 0)),
+          height_(std::exchange(other.height_, 0)),
+          pixels_(std::move(other.pixels_)) {}
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept {
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        pixels_ = std::move(other.pixels_);
+        return *this;
+    }
+    ~PixelBuffer() = default;
 
     bool IsNull() const { return width_ == 0; }
     int Width() const { return width_; }
@@ -38,10 +55,10 @@ class PixelBuffer {
     // The distance from one row to the next, in bytes.
     std::size_t BytesPerLine() const { return static_cast<std::size_t>(width_) * sizeof(Rgb); }
 
-    Rgb* Data() { return pixels_.data(); }
-    const Rgb* Data() const { return pixels_.data(); }
-    Rgb* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * Stride(); }
-    const Rgb* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * Stride(); }
+    Rgb* Data() { return pixels_.get(); }
+    const Rgb* Data() const { return pixels_.get(); }
+    Rgb* Row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * Stride(); }
+    const Rgb* Row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * Stride(); }
     Rgb At(int x, int y) const { return Row(y)[x]; }
     void Set(int x, int y, Rgb colour) { Row(y)[x] = colour; }
 
@@ -69,14 +86,15 @@ class PixelBuffer {
     void DrawGrid(std::span<const PixelBuffer* const> pictures, std::span<const std::uint8_t> cells,
                   int columns);
 
-    bool operator==(const PixelBuffer&) const = default;
+    bool operator==(const PixelBuffer& other) const;
 
   private:
     std::size_t Stride() const { return static_cast<std::size_t>(width_); }
+    std::size_t Count() const { return Stride() * static_cast<std::size_t>(height_); }
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Rgb> pixels_;
+    std::unique_ptr<Rgb[]> pixels_;
 };
 
 }  // namespace gravlok

@@ -31,6 +31,12 @@ TEST(PixelBuffer, IsBlackOfItsSizeAndNullBelowOnePixel) {
     EXPECT_EQ(picture.Row(1), picture.Data() + 7) << "rows follow each other without padding";
     EXPECT_TRUE(PixelBuffer(0, 5).IsNull());
     EXPECT_TRUE(PixelBuffer(5, -1).IsNull());
+    PixelBuffer copied = picture;
+    copied.Set(0, 0, Gold);
+    EXPECT_EQ(picture.At(0, 0), Black) << "a copy has pixels of its own";
+    const PixelBuffer moved = std::move(copied);
+    EXPECT_EQ(moved.At(0, 0), Gold);
+    EXPECT_TRUE(copied.IsNull());  // NOLINT(bugprone-use-after-move): what a move leaves
 }
 
 TEST(PixelBuffer, FillOfAnAreaSetsItsPixelsClippedToThePicture) {
