@@ -7,11 +7,13 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "Application.h"
 #include "CellDescription.h"
 #include "ConnectHandler.h"
 #include "Frame.h"
+#include "FrameOverlay.h"
 #include "IoError.h"
 #include "MapReader.h"
 #include "TileCodes.h"
@@ -207,8 +209,11 @@ void TForm1::DXTimerTimer(int /*lagCount*/) {
     if (!DXDraw->CanDraw()) {
         return;
     }
-    ComposeFrame(DXDraw->Surface(), im10, MapCells, DXTimer->FrameRate(), Form2->CurrentMapPath());
-    DXDraw->Flip();
+    const std::string& path = Form2->CurrentMapPath();
+    gravlok::Surface& surface = DXDraw->Surface();
+    ComposeFrame(surface, im10, MapCells, DXTimer->FrameRate(), path);
+    DXDraw->Flip(
+        FrameInputs(surface.Width(), surface.Height(), MapCells, DXTimer->FrameRate(), path));
 }
 
 void TForm1::DXDrawInitialize() {
@@ -287,12 +292,12 @@ void TForm1::ToggleFullScreen() {
 }
 
 void TForm1::CopyPicture() {
-    const QImage& shown = DXDraw->PresentedFrame();
+    const QImage shown = DXDraw->PresentedFrame();
     if (shown.isNull()) {
         return;
     }
-    // The map is drawn at the surface's top-left corner, whatever the surface's size.
-    QGuiApplication::clipboard()->setImage(shown.copy(0, 0, FrameWidth, FrameHeight));
+    const PixelRect map = MapPictureRect;
+    QGuiApplication::clipboard()->setImage(shown.copy(map.X, map.Y, map.Width, map.Height));
 }
 
 void TForm1::CopyCodes() {
@@ -327,9 +332,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
-    // In a window the picture starts at the display's top-left corner, at scale 1.
+    // The picture pixel under the point: scaled pixels cover whole widget pixels, so the
+    // mapped point is rounded down, not to the nearest.
+    const QPointF picturePoint = DXDraw->WidgetToPicture().map(QPointF(displayPoint));
     const std::optional<GridCell> cell =
-        DXDraw->Options().testFlag(doFullScreen) ? std::nullopt : CellAt(displayPoint);
+        DXDraw->Options().testFlag(doFullScreen)
+            ? std::nullopt
+            : CellAt({static_cast<int>(std::floor(picturePoint.x())),
+                      static_cast<int>(std::floor(picturePoint.y()))});
     if (!cell) {
         cellToolTip_.clear();
         QToolTip::hideText();
@@ -340,8 +350,10 @@ void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
     cellToolTip_ =
         QString::fromStdString(DescribeCell(MapCells, MapBytes, cell->Row, cell->Column));
     // Leaving the cell hides the tip, and the next cell's follows at once.
-    QToolTip::showText(globalPoint, cellToolTip_, DXDraw,
-                       QRect(CellTopLeft(cell->Row, cell->Column), QSize(TilePixels, TilePixels)));
+    const PixelRect tile = CellRect(*cell);
+    QToolTip::showText(
+        globalPoint, cellToolTip_, DXDraw,
+        DXDraw->PictureToWidget().mapRect(QRect(tile.X, tile.Y, tile.Width, tile.Height)));
 }
 
 void TForm1::ShowStepToolTip(QWidget* button, int position, QPoint globalPoint) {

@@ -33,6 +33,7 @@
 
 #include "Await.h"
 #include "ChildProcess.h"
+#include "DXDraw.h"
 #include "Desktop.h"
 #include "ExpectedPictures.h"
 #include "FixtureMap.h"
@@ -140,11 +141,9 @@ void ToggleFullScreen(const XSession& session, ViewerDriver& viewer, WindowId wi
 void AwaitFullScreenPicture(const XSession& session, ViewerDriver& viewer, const QImage& expected) {
     const QSize screen = session.ScreenSize();
     const QRect area(0, ToolbarHeight, screen.width(), screen.height() - ToolbarHeight);
-    const int scale =
-        std::min(area.width() / PictureSize.width(), area.height() / PictureSize.height());
-    const QSize scaled = PictureSize * scale;
-    const QPoint origin = area.topLeft() + QPoint((area.width() - scaled.width()) / 2,
-                                                  (area.height() - scaled.height()) / 2);
+    const QTransform placement = gravlok::DXDraw::Placement(area.size(), PictureSize, true, false);
+    const int scale = static_cast<int>(placement.m11());
+    const QPoint origin = area.topLeft() + placement.map(QPoint(0, 0));
     if (!Await([&] {
             return ComparePicture(viewer.Screen().Screenshot(), origin, expected, scale).Same();
         })) {

@@ -17,6 +17,7 @@
 
 #include "Await.h"
 #include "CellDescription.h"
+#include "DXDraw.h"
 #include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "ExpectedPictures.h"
@@ -647,12 +648,17 @@ std::string DescriptionAfterLoading(const QString& mapPath, int row, int column)
 
 TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTheMouse) {
     const WindowId viewer = OpenFromBrowser(0);
-    const QPoint picture = Screen().ClientRect(viewer).topLeft() + QPoint(0, ToolbarHeight);
+    const QRect client = Screen().ClientRect(viewer);
+    const QPoint display = client.topLeft() + QPoint(0, ToolbarHeight);
+    // The viewer's display follows its widget from the top-left corner, in a window.
+    const QTransform placement = DXDraw::Placement(client.size() - QSize(0, ToolbarHeight),
+                                                   QSize(FrameWidth, FrameHeight), false, true);
     for (const auto& [row, column] : {std::pair{12, 40}, {30, 5}}) {
         const std::string text = DescriptionAfterLoading(MapPath(maps_[0].name), row, column);
         const QImage reference = ReferenceToolTip(text);
         ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
-        Screen().MoveMouse(picture + CellTopLeft(row, column) + QPoint(4, 4));
+        const PicturePoint cell = CellTopLeft(row, column);
+        Screen().MoveMouse(display + placement.map(QPoint(cell.X, cell.Y) + QPoint(4, 4)));
         QImage shown;
         EXPECT_TRUE(Await([&] {
             shown = ToolTipOnScreen(viewer_->Process().Pid());

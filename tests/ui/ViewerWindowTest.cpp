@@ -81,7 +81,7 @@ TEST_F(ViewerFixture, TheTilesFollowTheDisplayAndATickDrawsOnlyWhenItCan) {
     EXPECT_FALSE(Form1->im10.Prepared());
     OpenMap(0);
     ASSERT_TRUE(Form1->im10.Prepared());
-    EXPECT_EQ(Form1->im10.Items[0].PreparedSurface().Format(), Form1->DXDraw->SurfacePixelFormat());
+    EXPECT_EQ(Form1->im10.PreparedFormat(), Form1->DXDraw->SurfacePixelFormat());
     Form1->DXTimerTimer(1);
     EXPECT_FALSE(Form1->DXDraw->PresentedFrame().isNull());
     Form1->DXDraw->Finalize();
