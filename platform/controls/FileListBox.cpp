@@ -46,10 +46,6 @@ FileListBox::FileListBox(FileListContents& contents, QWidget* parent)
     connect(&directoryWatch_, &ChangeWatch::Changed, this, &FileListBox::Follow);
 }
 
-FileListBox::~FileListBox() {
-    list_.SetEntryListener({});
-}
-
 QString FileListBox::Directory() const {
     return ToDisplay(list_.Directory());
 }

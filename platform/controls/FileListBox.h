@@ -22,7 +22,6 @@ class FileListBox : public QListWidget {
     static constexpr int DefaultItemHeight = 13;
 
     explicit FileListBox(FileListContents& contents, QWidget* parent = nullptr);
-    ~FileListBox() override;
 
     QString Directory() const;
     // Lists the files of `directory` with nothing selected; the directory already shown keeps its

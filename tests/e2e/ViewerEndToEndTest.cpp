@@ -715,8 +715,8 @@ TEST_F(ViewerEndToEnd, ChurnBesideTheMapHoldsBackNeitherItsSavesNorTheList) {
     std::atomic<bool> stop{false};
     std::thread churn([&] {
         const std::string directory = QFile::encodeName(mapDirectory_.path()).toStdString();
-        const std::string names[] = {"/.alpha.qvl.swp", "/alpha.qvl~", "/churn1.qvl",
-                                     "/churn2.qvl", "/notes.txt"};
+        const std::string names[] = {"/.alpha.qvl.swp", "/alpha.qvl~", "/churn1.qvl", "/churn2.qvl",
+                                     "/notes.txt"};
         for (int round = 0; !stop; ++round) {
             const std::string& name = names[round % std::size(names)];
             std::ofstream(directory + name) << round;
@@ -761,7 +761,8 @@ TEST_F(ViewerEndToEnd, ANameThatIsNoValidTextOpensThatVeryFileFromTheCommandLine
     ExpectPicture(viewer, stray, "started on the name with the stray byte");
     // And followed by those bytes.
     const FixtureMap saved = FixtureMap::Patterned(52, MapHeight, MapWidth);
-    std::ofstream(directory + "/l\xFF.qvl", std::ios::binary | std::ios::trunc) << saved.FileBytes();
+    std::ofstream(directory + "/l\xFF.qvl", std::ios::binary | std::ios::trunc)
+        << saved.FileBytes();
     ExpectPicture(viewer, saved, "saved");
 }
 
