@@ -17,6 +17,7 @@ void CreateWindows(gravlok::Application& application, const QString& startDirect
 QString StartDirectoryFor(const std::string& path);
 
 // Shows the window the program starts with once the windows are built: the browser alone, or,
-// when `path` names anything but a directory, what opening it gives (the viewer on a map). When
-// it cannot be opened the browser shows and the error box tells why once the event loop runs.
+// when `path` names anything but a directory, what opening it gives (the viewer on a map, whose
+// picture shows as soon as the viewer appears). When it cannot be opened the browser shows and
+// the error box tells why once the event loop runs.
 void ShowFirstWindow(const std::string& path);

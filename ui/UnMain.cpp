@@ -232,6 +232,18 @@ void TForm1::DXDrawInitialize() {
     // The tiles are drawn in the display's own pixel format.
     im10.PrepareSurfaces(DXDraw->SurfacePixelFormat());
     DXTimer->SetEnabled(true);
+    if (showWhenInitialized_) {
+        showWhenInitialized_ = false;
+        ShowFrame();
+    }
+}
+
+void TForm1::ShowAsSoonAsItCanDraw() {
+    if (DXDraw->CanDraw()) {
+        ShowFrame();
+        return;
+    }
+    showWhenInitialized_ = true;
 }
 
 void TForm1::DXDrawFinalize() {

@@ -57,6 +57,11 @@ class TForm1 : public gravlok::DXForm {
     void ToolButton2Click();
     void ToolButton6Click();
     void ToolButton4Click();
+    // Shows the map at once when the display can draw, also before its first tick: for a map
+    // named when the program starts, which shows as soon as the viewer first appears. The frame
+    // is no tick: the rate shown and the tick times stay.
+    void ShowAsSoonAsItCanDraw();
+
     // Between window and full screen. Throws the display's error when it cannot initialise,
     // leaving border, cursor and display options as switched.
     void ToggleFullScreen();
@@ -100,6 +105,7 @@ class TForm1 : public gravlok::DXForm {
     QString cellToolTip_;
 
     gravlok::ChangeWatch mapWatch_{this};
+    bool showWhenInitialized_ = false;
 };
 
 extern TForm1* Form1;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Await.h"
@@ -157,7 +158,11 @@ Clock::time_point AwaitPicture(WindowFinder& windows, const ScreenGrab& grab, co
             }
         }
     }
-    throw std::runtime_error(shower.Name() + " did not show the picture");
+    const std::optional<QPoint> client = ClientOf(windows, shower);
+    throw std::runtime_error(shower.Name() + " did not show the picture" +
+                             (client ? " in its window at " + std::to_string(client->x()) + ", " +
+                                           std::to_string(client->y())
+                                     : std::string(": it has no window")));
 }
 
 double Ms(Clock::duration span) {
@@ -303,6 +308,12 @@ int RunBenchmark(int starts, int saves) {
         Save(mapPath, versions.map[which], renaming);
         viewerMs.push_back(
             Ms(AwaitPicture(windows, grab, Viewer, versions.picture[which]) - viewerStart));
+        // feh's image library keeps a picture by its file's time in whole seconds: a save within
+        // the same second as the one before shows the picture before. Each save in a second of
+        // its own, then.
+        const auto wall = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(wall) +
+                                      std::chrono::milliseconds(20));
         const auto fehStart = Clock::now();
         Save(pngPath, versions.png[which], renaming);
         fehMs.push_back(Ms(AwaitPicture(windows, grab, Feh, versions.picture[which]) - fehStart));
