@@ -146,19 +146,24 @@ std::optional<QPoint> ClientOf(WindowFinder& windows, const Shower& shower) {
     return std::nullopt;
 }
 
-// Waits until the picture is on the screen in the shower's window; the moment it came.
+// Waits until the picture is on the screen in the shower's window; the moment it came. The
+// window is looked for until it is found, and then only the screen is read, so the reading
+// itself keeps the server as little busy as it can.
 Clock::time_point AwaitPicture(WindowFinder& windows, const ScreenGrab& grab, const Shower& shower,
                                const QImage& expected) {
     const auto deadline = Clock::now() + StartTimeout;
+    std::optional<QPoint> client;
     while (Clock::now() < deadline) {
-        if (const std::optional<QPoint> client = ClientOf(windows, shower)) {
+        if (!client) {
+            client = ClientOf(windows, shower);
+        }
+        if (client) {
             const QRect area(*client + shower.pictureOffset, expected.size());
             if (ComparePicture(grab.Grab(area), {0, 0}, expected).Same()) {
                 return Clock::now();
             }
         }
     }
-    const std::optional<QPoint> client = ClientOf(windows, shower);
     throw std::runtime_error(shower.Name() + " did not show the picture" +
                              (client ? " in its window at " + std::to_string(client->x()) + ", " +
                                            std::to_string(client->y())
