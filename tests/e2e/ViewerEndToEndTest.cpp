@@ -209,7 +209,10 @@ class ViewerEndToEnd : public ::testing::Test {
 
     // The toolkit's standard tooltip with the text, shown by the test program itself, once it
     // has painted: two screenshots a moment apart agree and show more than one colour.
+    // The toolkit shows a window's tooltips only while it is active: the window that had the
+    // focus gets it back once the test program's tooltip has been read.
     QImage ReferenceToolTip(const std::string& text) {
+        const std::optional<WindowId> active = Screen().ActiveWindow();
         ChildProcess reference(QCoreApplication::applicationFilePath(),
                                {ShowToolTipSwitch, QString::fromStdString(text)},
                                session_.Environment());
@@ -223,6 +226,10 @@ class ViewerEndToEnd : public ::testing::Test {
             return settled;
         });
         reference.Stop();
+        if (active) {
+            Screen().Activate(*active);
+            viewer_->AwaitActive(*active);
+        }
         return painted ? tip : QImage();
     }
 
@@ -715,8 +722,9 @@ TEST_F(ViewerEndToEnd, ChurnBesideTheMapHoldsBackNeitherItsSavesNorTheList) {
     std::atomic<bool> stop{false};
     std::thread churn([&] {
         const std::string directory = QFile::encodeName(mapDirectory_.path()).toStdString();
-        const std::string names[] = {"/.alpha.qvl.swp", "/alpha.qvl~", "/churn1.qvl", "/churn2.qvl",
-                                     "/notes.txt"};
+        // Not the name the test's own saves write before renaming.
+        const std::string names[] = {"/.alpha.qvl.swx", "/alpha.qvl~", "/4913",
+                                     "/churn1.qvl",     "/churn2.qvl", "/notes.txt"};
         for (int round = 0; !stop; ++round) {
             const std::string& name = names[round % std::size(names)];
             std::ofstream(directory + name) << round;
