@@ -209,10 +209,7 @@ class ViewerEndToEnd : public ::testing::Test {
 
     // The toolkit's standard tooltip with the text, shown by the test program itself, once it
     // has painted: two screenshots a moment apart agree and show more than one colour.
-    // The toolkit shows a window's tooltips only while it is active: the window that had the
-    // focus gets it back once the test program's tooltip has been read.
     QImage ReferenceToolTip(const std::string& text) {
-        const std::optional<WindowId> active = Screen().ActiveWindow();
         ChildProcess reference(QCoreApplication::applicationFilePath(),
                                {ShowToolTipSwitch, QString::fromStdString(text)},
                                session_.Environment());
@@ -226,11 +223,26 @@ class ViewerEndToEnd : public ::testing::Test {
             return settled;
         });
         reference.Stop();
-        if (active) {
-            Screen().Activate(*active);
-            viewer_->AwaitActive(*active);
-        }
         return painted ? tip : QImage();
+    }
+
+    // Rests the mouse on the point as a hand does, moving it by a pixel now and then, until the
+    // program's tooltip is the reference; *shown is the last one seen. The toolkit shows a
+    // tooltip only when the window is active as the mouse comes to rest, and a window the
+    // system was slow to call active gets its tooltip at the next move.
+    bool AwaitToolTip(QPoint point, const QImage& reference, QImage* shown) {
+        constexpr std::chrono::milliseconds RestMs{1500};
+        auto moved = std::chrono::steady_clock::now() - RestMs;
+        int side = 0;
+        return Await([&] {
+            if (std::chrono::steady_clock::now() - moved >= RestMs) {
+                side ^= 1;
+                Screen().MoveMouse(point + QPoint(side, 0));
+                moved = std::chrono::steady_clock::now();
+            }
+            *shown = ToolTipOnScreen(viewer_->Process().Pid());
+            return *shown == reference;
+        });
     }
 
     bool AwaitCaption(WindowId window, const QString& caption) {
@@ -654,6 +666,8 @@ TEST_F(ViewerEndToEnd, TheOpenMapFollowsSavesOnDiskByItselfWhileTheEditorIsInFro
 
 TEST_F(ViewerEndToEnd, TheOpenMapRenamedAwayKeepsItsNameAndItsPlaceAmongTheMaps) {
     const WindowId viewer = OpenFromBrowser(2);
+    // The mouse off the picture, where the double-click in the browser left it.
+    Screen().MoveMouse({ScreenSize.width() - 1, ScreenSize.height() - 1});
     const QImage before = viewer_->PictureOnScreen(viewer);
     // Renamed away, and another map made beside it.
     ASSERT_EQ(std::rename(QFile::encodeName(PathOf(maps_[2].name)).constData(),
@@ -667,9 +681,9 @@ TEST_F(ViewerEndToEnd, TheOpenMapRenamedAwayKeepsItsNameAndItsPlaceAmongTheMaps)
     const std::string next = "cobalt.qvl, 4 of 6";
     const QImage reference = ReferenceToolTip(next);
     ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
-    const QPoint client = Screen().ClientRect(viewer).topLeft();
-    Screen().MoveMouse(client + NextButtonCentre);
-    EXPECT_TRUE(Await([&] { return ToolTipOnScreen(viewer_->Process().Pid()) == reference; }))
+    QImage shown;
+    EXPECT_TRUE(
+        AwaitToolTip(Screen().ClientRect(viewer).topLeft() + NextButtonCentre, reference, &shown))
         << "the next map's button does not say \"" << next << "\"";
     // Off the toolbar, so the tooltip goes from over the picture.
     Screen().MoveMouse({ScreenSize.width() - 1, ScreenSize.height() - 1});
@@ -789,15 +803,12 @@ TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTh
         const std::string text = DescriptionAfterLoading(MapPath(maps_[0].name), row, column);
         const QImage reference = ReferenceToolTip(text);
         ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
-        Screen().MoveMouse(picture + CellTopLeft(row, column) + QPoint(4, 4));
         QImage shown;
-        EXPECT_TRUE(Await([&] {
-            shown = ToolTipOnScreen(viewer_->Process().Pid());
-            return shown == reference;
-        })) << "over row "
-            << row << ", column " << column << " the viewer's tooltip is " << shown.width() << " x "
-            << shown.height() << " and differs from the reference " << reference.width() << " x "
-            << reference.height() << " saying \"" << text << "\"";
+        EXPECT_TRUE(
+            AwaitToolTip(picture + CellTopLeft(row, column) + QPoint(4, 4), reference, &shown))
+            << "over row " << row << ", column " << column << " the viewer's tooltip is "
+            << shown.width() << " x " << shown.height() << " and differs from the reference "
+            << reference.width() << " x " << reference.height() << " saying \"" << text << "\"";
     }
 }
 
