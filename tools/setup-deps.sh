@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb openbox xdotool x11-apps x11-utils imagemagick xclip
+    feh
     weston libweston-10-dev xwayland
     fonts-dejavu-core unicode-data
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db

@@ -1,7 +1,6 @@
 #include "UnMain.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -87,6 +86,7 @@ TForm1::TForm1() {
     ConnectHandler(this, &TForm1::OnKeyDown, this, &TForm1::FormKeyDown);
     ConnectHandler(this, &TForm1::OnClose, this, &TForm1::FormClose);
     ConnectHandler(&mapWatch_, &ChangeWatch::Changed, this, &TForm1::ReloadQuietly);
+    mapWatch_.SetStampCheck(false);
     FormCreate();
 }
 
@@ -170,7 +170,7 @@ void TForm1::CreateTimer() {
 
 void TForm1::LoadMap(const std::string& path) {
     // Followed before the read, so a write while it reads is not missed.
-    mapWatch_.Watch(QFile::decodeName(QByteArray::fromStdString(path)));
+    mapWatch_.WatchFile(path);
     gravlok::LoadMap(path, MapCells, MapBytes);
     FollowMapInToolTip();
 }
@@ -183,11 +183,24 @@ void TForm1::FollowMapInToolTip() {
 
 void TForm1::ReloadQuietly() {
     try {
-        gravlok::LoadMap(QFile::encodeName(mapWatch_.Path()).toStdString(), MapCells, MapBytes);
-        FollowMapInToolTip();
+        gravlok::LoadMap(mapWatch_.Path(), MapCells, MapBytes);
     } catch (const IoError&) {
         // Nobody asked for this read, so no box; the next change of the file tries again.
+        return;
     }
+    FollowMapInToolTip();
+    ShowFrame();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    DXForm::showEvent(event);
+    // Where the system refuses to watch, the map is checked once a second while it is shown.
+    mapWatch_.SetStampCheck(true);
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+    DXForm::hideEvent(event);
+    mapWatch_.SetStampCheck(false);
 }
 
 void TForm1::FormCreate() {
@@ -206,6 +219,10 @@ void TForm1::DXTimerDeactivate() {
 }
 
 void TForm1::DXTimerTimer(int /*lagCount*/) {
+    ShowFrame();
+}
+
+void TForm1::ShowFrame() {
     if (!DXDraw->CanDraw()) {
         return;
     }
@@ -220,6 +237,18 @@ void TForm1::DXDrawInitialize() {
     // The tiles are drawn in the display's own pixel format.
     im10.PrepareSurfaces(DXDraw->SurfacePixelFormat());
     DXTimer->SetEnabled(true);
+    if (showWhenInitialized_) {
+        showWhenInitialized_ = false;
+        ShowFrame();
+    }
+}
+
+void TForm1::ShowAsSoonAsItCanDraw() {
+    if (DXDraw->CanDraw()) {
+        ShowFrame();
+        return;
+    }
+    showWhenInitialized_ = true;
 }
 
 void TForm1::DXDrawFinalize() {

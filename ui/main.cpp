@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTimer>
@@ -31,11 +33,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
     QCoreApplication::setApplicationVersion(QStringLiteral(GRAVLOK_VERSION));
     // The arguments come first: --help, --version and a usage error need no window system.
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index) {
-        arguments += QString::fromLocal8Bit(argv[index]);
-    }
-    const CommandLine command = ParseCommandLine(arguments);
+    const CommandLine command = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     switch (command.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:

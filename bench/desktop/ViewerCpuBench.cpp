@@ -39,6 +39,7 @@
 #include "FixtureMap.h"
 #include "MapGeometry.h"
 #include "PictureCheck.h"
+#include "ProcessorTime.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
 
@@ -68,21 +69,6 @@ int RunBareWindow(int argc, char** argv, bool withTimer) {
     }
     window.show();
     return application.exec();
-}
-
-// Processor time all threads of the process have used so far, in seconds: the scheduler's own
-// count in nanoseconds, fine enough for a program that is idle most of the time.
-double ProcessorSeconds(qint64 pid) {
-    long long nanoseconds = 0;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        long long used = 0;
-        if (schedstat >> used) {
-            nanoseconds += used;
-        }
-    }
-    return static_cast<double>(nanoseconds) / 1e9;
 }
 
 // Percent of one core, for the program and for the X server over the same span.

@@ -27,6 +27,9 @@ class XSession {
     // A scratch directory that lives as long as the session.
     QString ScratchPath(const QString& name) const { return scratch_.filePath(name); }
     qint64 ServerPid() const { return server_->Pid(); }
+    // Whether the window manager still runs, and what it wrote: for a failure message.
+    bool WindowManagerRunning() const { return windowManager_->Running(); }
+    QString WindowManagerLog() const;
 
   private:
     void AwaitWindowManager();
