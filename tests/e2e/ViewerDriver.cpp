@@ -1,6 +1,7 @@
 #include "ViewerDriver.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -55,7 +56,23 @@ QString ViewerDriver::Situation() const {
     text += session_.WindowManagerRunning() ? "the window manager runs"
                                             : "the window manager has ended";
     text += "; it wrote:\n" + session_.WindowManagerLog();
-    return text + "; the program wrote:\n" + Log();
+    return text + "; the program wrote:\n" + Log() + WhereTheProgramIs();
+}
+
+QString ViewerDriver::WhereTheProgramIs() const {
+    if (!process_->Running()) {
+        return {};
+    }
+    const QString debugger = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (debugger.isEmpty()) {
+        return QStringLiteral("\n(no gdb to show where the program is)");
+    }
+    int exitCode = 0;
+    return "\nwhere the program is:\n" +
+           QString::fromLocal8Bit(RunCommand(
+               debugger,
+               {"-batch", "-p", QString::number(process_->Pid()), "-ex", "thread apply all bt"},
+               QProcessEnvironment::systemEnvironment(), &exitCode, std::chrono::seconds(60)));
 }
 
 WindowId ViewerDriver::AwaitBrowser() const {

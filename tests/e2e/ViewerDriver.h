@@ -88,6 +88,8 @@ class ViewerDriver {
     QRect FileListOnScreen(WindowId browser) const;
     // What is going on, for a failure message: the program's state, the windows, its output.
     QString Situation() const;
+    // The stacks of the program's threads while it still runs, read with gdb where there is one.
+    QString WhereTheProgramIs() const;
 
     const XSession& session_;
     Desktop desktop_;

@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +18,8 @@ namespace {
 constexpr std::chrono::seconds ServerStartTimeout{15};
 constexpr std::chrono::seconds WindowManagerStartTimeout{15};
 constexpr std::chrono::milliseconds PollInterval{20};
+// How long one window mapped to see whether the window manager frames it is waited for.
+constexpr std::chrono::seconds ProbeTimeout{2};
 
 QProcessEnvironment ClientEnvironment(const QString& display, const QTemporaryDir& scratch) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -25,6 +32,34 @@ QProcessEnvironment ClientEnvironment(const QString& display, const QTemporaryDi
     environment.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
     environment.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
     return environment;
+}
+
+// Whether the window manager frames a window mapped now, waiting for it until the deadline.
+bool FramesAWindow(const QString& display, std::chrono::steady_clock::time_point deadline) {
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
+        xcb_connect(display.toLocal8Bit().constData(), nullptr), xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    const xcb_window_t probe = xcb_generate_id(connection.get());
+    xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(connection.get(), probe);
+    bool framed = false;
+    while (!framed && std::chrono::steady_clock::now() < deadline) {
+        const std::unique_ptr<xcb_query_tree_reply_t, void (*)(void*)> tree(
+            xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), probe),
+                                 nullptr),
+            std::free);
+        framed = tree && tree->parent != screen->root;
+        if (!framed) {
+            std::this_thread::sleep_for(PollInterval);
+        }
+    }
+    xcb_destroy_window(connection.get(), probe);
+    xcb_flush(connection.get());
+    return framed;
 }
 
 }  // namespace
@@ -72,7 +107,11 @@ void XSession::AwaitWindowManager() {
         int exitCode = 0;
         const QByteArray answer = RunCommand(
             GRAVLOK_E2E_XPROP, {"-root", "_NET_SUPPORTING_WM_CHECK"}, environment_, &exitCode);
-        if (exitCode == 0 && answer.contains("window id")) {
+        // openbox announces itself before it has read its settings, and a window mapped in
+        // that moment was seen never to be managed: it is ready once it frames a window.
+        if (exitCode == 0 && answer.contains("window id") &&
+            FramesAWindow(environment_.value("DISPLAY"),
+                          std::min(deadline, std::chrono::steady_clock::now() + ProbeTimeout))) {
             return;
         }
         if (!windowManager_->Running()) {
