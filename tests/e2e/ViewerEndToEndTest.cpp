@@ -854,12 +854,21 @@ TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGri
     const QByteArray codes = file.readAll();
     std::optional<QByteArray> text;
     EXPECT_TRUE(Await([&] {
-        text = Screen().Clipboard("STRING");
+        text = Screen().Clipboard("application/x-gravlok-map");
         return text == codes;
-    })) << "the clipboard's text is not the map file";
-    const std::optional<QByteArray> utf8 = Screen().Clipboard("UTF8_STRING");
-    ASSERT_TRUE(utf8.has_value());
-    EXPECT_EQ(QString::fromUtf8(*utf8), QString::fromLatin1(codes));
+    })) << "the clipboard's map is not the map file";
+    // The bytes as they are; as text, one character for each byte, in the type's encoding.
+    const QByteArray utf8 = QString::fromLatin1(codes).toUtf8();
+    const std::optional<QByteArray> targets = Screen().Clipboard("TARGETS");
+    ASSERT_TRUE(targets.has_value());
+    const QList<QByteArray> offered = targets->split('\n');
+    for (const auto& [target, bytes] : {std::pair{"text/plain;charset=ISO-8859-1", codes},
+                                        {"STRING", codes},
+                                        {"UTF8_STRING", utf8},
+                                        {"text/plain;charset=utf-8", utf8}}) {
+        EXPECT_TRUE(offered.contains(target)) << target << " is not offered: " << targets->data();
+        EXPECT_EQ(Screen().Clipboard(QString::fromLatin1(target)), bytes) << target;
+    }
 }
 
 // The ways a user ends the program.
