@@ -19,6 +19,7 @@
 #include "ChangeWatch.h"
 #include "DisplayModeSource.h"
 #include "ViewerFixture.h"
+#include "WidgetTestHelpers.h"
 
 namespace gravlok {
 namespace {
@@ -348,7 +349,7 @@ TEST_F(ViewerFixture, AltEnterAndEscAlsoReread) {
 TEST_F(ViewerFixture, DoubleClickOnThePictureIsAltEnter) {
     OpenMap(0);
     maps.Write("a.qvl", FullMap('7'));
-    QTest::mouseDClick(Form1->DXDraw, Qt::LeftButton, {}, QPoint(100, 100));
+    DoubleClick(Form1->DXDraw, Qt::LeftButton, QPoint(100, 100));
     EXPECT_TRUE(Form1->DXDraw->Options().testFlag(doFullScreen));
     // The read waits for the events queued, as a key's does.
     QCoreApplication::sendPostedEvents();
