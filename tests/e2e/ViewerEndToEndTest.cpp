@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -607,12 +608,15 @@ TEST_F(ViewerEndToEnd, TheCommandLineOpensAMapInTheViewerADirectoryInTheBrowserO
     EXPECT_EQ(Screen().Caption(*box), ViewerTitle);
 }
 
-TEST_F(ViewerEndToEnd, AMapDraggedFromAnotherProgramAndDroppedOnTheBrowserOpensInTheViewer) {
+TEST_F(ViewerEndToEnd, MapsDraggedFromAnotherProgramAndDroppedOnTheBrowserOpenTheFirst) {
     const WindowId browser = viewer_->AwaitBrowser();
     viewer_->AwaitActive(browser);
+    // As a file manager drags two files, with a comment line, which a URI list may hold.
+    const QString uris = "# dragged by the tests\r\n" +
+                         QUrl::fromLocalFile(PathOf(maps_[3].name)).toString() + "\r\n" +
+                         QUrl::fromLocalFile(PathOf(maps_[0].name)).toString() + "\r\n";
     ChildProcess source(QCoreApplication::applicationFilePath(),
-                        {DragSourceSwitch, PathOf(maps_[3].name), "1200", "100"},
-                        session_.Environment());
+                        {DragSourceSwitch, uris, "1200", "100"}, session_.Environment());
     std::optional<WindowId> sourceWindow;
     ASSERT_TRUE(Await([&] {
         const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption));
