@@ -22,6 +22,8 @@ class MapByteReader {
     std::uint8_t ReadByte();
     // True when the next byte is 0x1A or the data has ended.
     bool AtFileEnd();
+    // True when the data has ended: no byte, not even a 0x1A, is left.
+    bool AtDataEnd() { return !Fill(); }
     // True when the next byte is 0x1A and more data follows it: bytes a map check reports,
     // since no reader ever sees them. Moves past the 0x1A.
     bool DataFollowsEndMark();

@@ -14,6 +14,14 @@ struct Grids {
     MapBytes* bytes;
 };
 
+// A file that has ended gives its cell the tile of 0x1A; the bytes note that no byte was there.
+void StoreEnd(Grids grids, std::size_t index) {
+    if (grids.bytes != nullptr) {
+        grids.bytes->StoreEnd(index);
+    }
+    grids.cells.SetIndex(index, TileIndexOf(MapByteReader::EndOfFile));
+}
+
 void StoreCodes(Grids grids, std::size_t index, std::span<const std::uint8_t> codes) {
     if (grids.bytes != nullptr) {
         grids.bytes->Store(index, codes);
@@ -31,7 +39,11 @@ bool ReadRow(MapByteReader& reader, Grids grids, int row) {
     // The first byte of a row is read before the line-end test, so an empty line stores its
     // CR and LF as cells and the next line continues in the same row.
     const std::uint8_t first = reader.ReadByte();
-    StoreCodes(grids, index++, {&first, 1});
+    if (first == MapByteReader::EndOfFile && reader.AtDataEnd()) {
+        StoreEnd(grids, index++);
+    } else {
+        StoreCodes(grids, index++, {&first, 1});
+    }
     while (index < MapCellCount) {
         const auto run = reader.ReadUntilLineEnd(MapCellCount - index);
         if (run.empty()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "MapByteReader.h"
 #include "TileCodes.h"
 #include "TileNames.h"
 
@@ -36,9 +37,17 @@ std::string DescribeCell(const MapCells& cells, const MapBytes& bytes, int row, 
     }
     const std::string place = "row " + std::to_string(row) + ", column " + std::to_string(column);
     const TileIndex shown = cells.At(row, column);
+    if (bytes.EndedAt(row, column)) {
+        return place + Separator + "the file ended before this cell: shown as " + TileText(shown);
+    }
     const std::optional<std::uint8_t> code = bytes.At(row, column);
     if (!code) {
         return place + Separator + "not read yet" + Separator + TileText(shown);
+    }
+    // The file's own end mark, which the reader stops at.
+    if (*code == MapByteReader::EndOfFile) {
+        return place + Separator + ByteText(*code) + ", the end-of-file byte: shown as " +
+               TileText(shown);
     }
     if (!IsTileCode(*code)) {
         return place + Separator + ByteText(*code) + " is not a tile code: shown as " +

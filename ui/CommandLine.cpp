@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
+
+#include "FileUri.h"
 
 namespace {
 
@@ -75,5 +78,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& given) {
         return usageError(
             QStringLiteral("Give one map or directory at most, not %1.").arg(paths.size()));
     }
-    return {CommandLine::Action::Run, PathGiven(given), {}};
+    const std::string path = PathGiven(given);
+    if (!IsUri(path)) {
+        return {CommandLine::Action::Run, path, {}};
+    }
+    // What a file manager or a script passes for a file.
+    if (const std::optional<std::string> local = LocalPathOfUri(path)) {
+        return {CommandLine::Action::Run, *local, {}};
+    }
+    return {CommandLine::Action::UsageError,
+            {},
+            QStringLiteral("%1: \"%2\" is not a local file.").arg(program, paths.first())};
 }

@@ -16,7 +16,8 @@ struct CommandLine {
     QString text;
 };
 
-// Reads the program's arguments (argv's bytes), its own name first. Unknown options and more than
-// one path give a usage error. Needs no application object, so it can run before the window
+// Reads the program's arguments (argv's bytes), its own name first. A file URI names its local
+// path (see IsUri for what is a URI). Unknown options, more than one path and a URI of anything
+// but a local file give a usage error. Needs no application object, so it can run before the window
 // system is reached.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

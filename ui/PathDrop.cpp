@@ -1,22 +1,27 @@
 #include "PathDrop.h"
 
 #include <QDropEvent>
-#include <QUrl>
 
-std::string DroppedPath(const QMimeData& data) {
-    const QList<QUrl> urls = data.urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) {
-        return {};
+namespace {
+
+const QString UriListType = QStringLiteral("text/uri-list");
+
+}  // namespace
+
+std::vector<std::string> DroppedUris(const QMimeData& data) {
+    std::vector<std::string> uris;
+    if (!data.hasFormat(UriListType)) {
+        return uris;
     }
-    // From the address's percent-encoded bytes: toLocalFile() goes through text, which turns a
-    // name that is no valid UTF-8 into another name.
-    const QUrl& url = urls.first();
-    const QByteArray path =
-        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    const QString host = url.host();
-    // As toLocalFile() has it, a host names a share: //host/path.
-    return (host.isEmpty() ? QByteArray() : "//" + host.toUtf8()).toStdString() +
-           path.toStdString();
+    // The list's own bytes: QMimeData::urls() goes through text, which turns a name that is no
+    // valid UTF-8 into another name, and takes a comment line for an address.
+    for (const QByteArray& line : data.data(UriListType).split('\n')) {
+        const QByteArray uri = line.trimmed();
+        if (!uri.isEmpty() && !uri.startsWith('#')) {
+            uris.push_back(uri.toStdString());
+        }
+    }
+    return uris;
 }
 
 PathDrop::PathDrop(QWidget& window) : QObject(&window) {
@@ -29,7 +34,7 @@ bool PathDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            if (!DroppedPath(*drag->mimeData()).empty()) {
+            if (!DroppedUris(*drag->mimeData()).empty()) {
                 drag->acceptProposedAction();
             } else {
                 drag->ignore();
@@ -38,14 +43,14 @@ bool PathDrop::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const std::string path = DroppedPath(*drop->mimeData());
-            if (path.empty()) {
+            std::vector<std::string> uris = DroppedUris(*drop->mimeData());
+            if (uris.empty()) {
                 drop->ignore();
                 return true;
             }
             drop->acceptProposedAction();
             QMetaObject::invokeMethod(
-                this, [this, path] { emit Dropped(path); }, Qt::QueuedConnection);
+                this, [this, uris = std::move(uris)] { emit Dropped(uris); }, Qt::QueuedConnection);
             return true;
         }
         default:

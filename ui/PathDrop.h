@@ -5,10 +5,11 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <vector>
 
-// Lets a window take a map or a directory dropped on it from a file manager. The drop is
-// accepted at once and Dropped signalled once the drop has been handled, so a box its handler
-// shows does not hold up the program the drag came from.
+// Lets a window take the files and directories dropped on it from a file manager. A drop of
+// addresses is accepted at once and Dropped signalled with them once the drop has been handled,
+// so a box its handler shows does not hold up the program the drag came from.
 class PathDrop : public QObject {
     Q_OBJECT
 
@@ -16,12 +17,13 @@ class PathDrop : public QObject {
     explicit PathDrop(QWidget& window);
 
   signals:
-    void Dropped(const std::string& path);
+    void Dropped(const std::vector<std::string>& uris);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The local path a drag carries, as the bytes its address names (a name is bytes, and may be no
-// valid text), or "" when it carries anything else: several files, a remote address, text.
-std::string DroppedPath(const QMimeData& data);
+// The addresses a drag carries, in its order, as their bytes (a name is bytes, and may be no
+// valid text): the lines of its URI list, less the comment lines ("#") and empty lines a URI
+// list may hold. Empty for a drag of anything else, such as text.
+std::vector<std::string> DroppedUris(const QMimeData& data);

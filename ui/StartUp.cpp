@@ -15,26 +15,41 @@ void CreateWindows(gravlok::Application& application, const QString& startDirect
     // A drop on either window does what naming it on the command line does.
     for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form1)}) {
         gravlok::ConnectHandler(new PathDrop(*window), &PathDrop::Dropped, Form2,
-                                &TForm2::OpenPath);
+                                &TForm2::OpenDropped);
     }
 }
+
+namespace {
+
+QString Text(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// A directory named that cannot be read is not started in: the browser would say so without
+// the name, and opening the path says it with the name.
+bool OpensAsDirectory(const std::filesystem::path& path) {
+    return IsDirectory(path) && gravlok::DirectoryOpenError(Text(path)) == 0;
+}
+
+}  // namespace
 
 QString StartDirectoryFor(const std::string& path) {
     if (path.empty()) {
         return gravlok::CurrentDirectory();
     }
     const std::filesystem::path target = FullPath(path);
-    if (IsDirectory(target)) {
-        return QFile::decodeName(QByteArray::fromStdString(target.native()));
+    if (OpensAsDirectory(target)) {
+        return Text(target);
     }
-    // A map in a directory that is not there: opening the map will say so, naming it.
-    const QString directory =
-        QFile::decodeName(QByteArray::fromStdString(target.parent_path().native()));
-    return gravlok::DirectoryError(directory) == 0 ? directory : gravlok::CurrentDirectory();
+    // A map in a directory that is not there or cannot be read, or such a directory: opening
+    // the path will say so, naming it, in the one box.
+    const std::filesystem::path directory = target.parent_path();
+    return !IsDirectory(target) && OpensAsDirectory(directory) ? Text(directory)
+                                                               : gravlok::CurrentDirectory();
 }
 
 void ShowFirstWindow(const std::string& path) {
-    if (path.empty() || IsDirectory(FullPath(path))) {
+    if (path.empty() || OpensAsDirectory(FullPath(path))) {
         Form2->show();
         return;
     }

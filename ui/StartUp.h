@@ -13,11 +13,11 @@ void CreateWindows(gravlok::Application& application, const QString& startDirect
 
 // The directory the browser starts in when the user names `path` (bytes, as the command line
 // gives it): the path itself for a directory, the directory it lies in for anything else, the
-// working directory for none.
+// working directory for none and where that directory cannot be read.
 QString StartDirectoryFor(const std::string& path);
 
 // Shows the window the program starts with once the windows are built: the browser alone, or,
-// when `path` names anything but a directory, what opening it gives (the viewer on a map, whose
-// picture shows as soon as the viewer appears). When it cannot be opened the browser shows and
-// the error box tells why once the event loop runs.
+// when `path` names anything but a directory that can be read, what opening it gives (the viewer on
+// a map, whose picture shows as soon as the viewer appears). When it cannot be opened the browser
+// shows and the error box tells why once the event loop runs.
 void ShowFirstWindow(const std::string& path);

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QFont>
 #include <QPalette>
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "Application.h"
 #include "ConnectHandler.h"
 #include "Directories.h"
+#include "FileUri.h"
 #include "IoError.h"
 #include "MapDirectory.h"
 #include "UnMain.h"
@@ -63,6 +66,11 @@ auto NamingPath(const std::string& path, Step step) {
             error.ErrorNumber(),
             QStringLiteral("\"%1\": %2").arg(Shown(path), error.what()).toStdString());
     }
+}
+
+// "/d/level/" as "/d/level", to compare with a map's directory; the root stays "/".
+std::filesystem::path WithoutTrailingSlash(const std::filesystem::path& path) {
+    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
 }
 
 }  // namespace
@@ -146,6 +154,49 @@ void TForm2::OpenPath(const std::string& path) {
     }
     NamingPath(fullPath, [&] { SelectMap(directory, name); });
     FileListBox1DblClick();
+}
+
+void TForm2::OpenDropped(const std::vector<std::string>& uris) {
+    std::vector<std::filesystem::path> directories;
+    std::vector<std::filesystem::path> maps;
+    for (const std::string& uri : uris) {
+        const std::optional<std::string> path = LocalPathOfUri(uri);
+        if (!path) {
+            continue;
+        }
+        const std::filesystem::path target = WithoutTrailingSlash(FullPath(*path));
+        if (IsDirectory(target)) {
+            directories.push_back(target);
+        } else if (gravlok::IsListed(target.parent_path().native(), target.filename().native(),
+                                     MapList.Mask())) {
+            maps.push_back(target);
+        }
+    }
+    if (!directories.empty()) {
+        const std::filesystem::path& directory = directories.front();
+        OpenPath(directory.native());
+        const auto inIt = std::ranges::find(maps, directory, &std::filesystem::path::parent_path);
+        if (inIt != maps.end()) {
+            NamingPath(inIt->native(),
+                       [&] { SelectMap(directory.native(), inIt->filename().native()); });
+        }
+        return;
+    }
+    if (!maps.empty()) {
+        OpenPath(maps.front().native());
+        return;
+    }
+    if (uris.empty()) {
+        return;
+    }
+    // Nothing to open: the first address says why.
+    const std::optional<std::string> first = LocalPathOfUri(uris.front());
+    if (!first) {
+        throw gravlok::IoError(
+            EINVAL,
+            QStringLiteral("\"%1\" is not a local file.").arg(Shown(uris.front())).toStdString());
+    }
+    OpenPath(*first);
 }
 
 void TForm2::ShowBrowser() {

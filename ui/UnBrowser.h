@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
@@ -46,6 +47,12 @@ class TForm2 : public gravlok::Form {
     // double-click on it does. Anything the file list would not hold throws IoError naming it
     // and why, and changes nothing; a map that cannot be read fails as a double-click does.
     void OpenPath(const std::string& path);
+
+    // Opens what is dropped on a window (file URIs, as bytes, in the drop's order): the first
+    // directory in the browser, with the first map selected when it lies in that directory;
+    // else the first map, as OpenPath does. When nothing is a map or a directory, throws the
+    // IoError that names the first address and why: "is not a local file", or OpenPath's.
+    void OpenDropped(const std::vector<std::string>& uris);
 
     // The selected map's full path, "" when none is selected.
     std::string CurrentMapPath() const { return MapList.CurrentMapPath(); }

@@ -4,9 +4,11 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "Application.h"
 #include "CellDescription.h"
@@ -86,6 +88,7 @@ TForm1::TForm1() {
     ConnectHandler(this, &TForm1::OnKeyDown, this, &TForm1::FormKeyDown);
     ConnectHandler(this, &TForm1::OnClose, this, &TForm1::FormClose);
     ConnectHandler(&mapWatch_, &ChangeWatch::Changed, this, &TForm1::ReloadQuietly);
+    ConnectHandler(&keyReload_, &KeyReload::Due, this, &TForm1::LoadMapDue);
     mapWatch_.SetStampCheck(false);
     FormCreate();
 }
@@ -169,6 +172,11 @@ void TForm1::CreateTimer() {
 }
 
 void TForm1::LoadMap(const std::string& path) {
+    keyReload_.BeforeReading(path);
+    LoadMapDue(path);
+}
+
+void TForm1::LoadMapDue(const std::string& path) {
     // Followed before the read, so a write while it reads is not missed.
     mapWatch_.WatchFile(path);
     gravlok::LoadMap(path, MapCells, MapBytes);
@@ -272,8 +280,9 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
     if (key == KeyC && shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt)) {
         shift.testFlag(ShiftKey::Shift) ? CopyCodes() : CopyPicture();
     }
-    // Every key re-reads the map, so an edit on disk shows at the next key press.
-    LoadMap(Form2->CurrentMapPath());
+    // Every key re-reads the map, so an edit on disk shows at the next key press; the keys
+    // already waiting share one read.
+    keyReload_.Request(Form2->CurrentMapPath());
 }
 
 void TForm1::DXDrawDblClick() {
@@ -338,7 +347,16 @@ void TForm1::CopyCodes() {
         }
         codes.append("\r\n");
     }
-    QGuiApplication::clipboard()->setText(QString::fromLatin1(codes));
+    // A code is a byte; as text it is the character Latin-1 gives it, which the UTF-8 types
+    // carry as one character, two bytes for a code from 0x80 on. The bytes themselves go
+    // under the map's own type and Latin-1 text, for programs that want the map as it is.
+    const QString text = QString::fromLatin1(codes);
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
+    data->setData(QStringLiteral("text/plain;charset=ISO-8859-1"), codes);
+    data->setData(QStringLiteral("application/x-gravlok-map"), codes);
+    QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

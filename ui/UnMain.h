@@ -9,6 +9,7 @@
 #include "DXForm.h"
 #include "DXImageList.h"
 #include "DXTimer.h"
+#include "KeyReload.h"
 #include "MapBytes.h"
 #include "MapCells.h"
 
@@ -40,8 +41,9 @@ class TForm1 : public gravlok::DXForm {
 
     // Reads the map file at `path` into MapCells (and MapBytes), follows it on disk from then on
     // (when it changes, the viewer reads it again by itself and shows it at once), and brings a
-    // cell's tooltip showing over the picture up to date. Throws IoError (the grid keeps what the
-    // failed read had written).
+    // cell's tooltip showing over the picture up to date. A read a key asked for that still
+    // waits is served by it for the same path, or runs first for another. Throws IoError (the grid
+    // keeps what the failed read had written).
     void LoadMap(const std::string& path);
 
     void FormCreate();
@@ -71,7 +73,8 @@ class TForm1 : public gravlok::DXForm {
     void CopyPicture();
     // Ctrl+Shift+C: the grid as text, 45 lines of the 64 tile codes of its cells, each line
     // ended by CR LF; a code is the character of its value in Latin-1, as an editor reading the
-    // maps as Latin-1 shows them.
+    // maps as Latin-1 shows them. The same lines as bytes, exactly as a map file holds them,
+    // under "application/x-gravlok-map" and "text/plain;charset=ISO-8859-1".
     void CopyCodes();
 
   protected:
@@ -83,6 +86,8 @@ class TForm1 : public gravlok::DXForm {
     // Composes the frame from what the grid holds now and presents it, as every tick does; does
     // nothing while the display cannot draw.
     void ShowFrame();
+    // LoadMap without a look at the reads the keys left waiting: the one that is due.
+    void LoadMapDue(const std::string& path);
     // Reads the followed map again after it changed on disk and shows it at once, paused or
     // not, in a frame that is no tick: the rate shown and the tick times stay. Nobody asked, so
     // a file that cannot be read now (an editor is between writing and renaming, say) shows no
@@ -105,6 +110,7 @@ class TForm1 : public gravlok::DXForm {
     QString cellToolTip_;
 
     gravlok::ChangeWatch mapWatch_{this};
+    KeyReload keyReload_{this};
     bool showWhenInitialized_ = false;
 };
 

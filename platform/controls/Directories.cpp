@@ -18,9 +18,10 @@ const QString RootPath = QStringLiteral("/");
 // The kernel's name for the link to a current directory that has been removed ends in this.
 const QString DeletedSuffix = QStringLiteral(" (deleted)");
 
-// 0 when `path` opens as a directory, otherwise the error number. opendir asks for a directory,
-// so a FIFO or a device is refused without being opened.
-int OpenError(const QString& path) {
+}  // namespace
+
+// opendir asks for a directory, so a FIFO or a device is refused without being opened.
+int DirectoryOpenError(const QString& path) {
     DIR* directory = ::opendir(QFile::encodeName(path).constData());
     if (directory == nullptr) {
         return errno;
@@ -28,8 +29,6 @@ int OpenError(const QString& path) {
     ::closedir(directory);
     return 0;
 }
-
-}  // namespace
 
 QString CurrentDirectory() {
     const QString current = QDir::currentPath();
@@ -53,7 +52,7 @@ int DirectoryError(const QString& path) {
 }
 
 void RequireDirectory(const QString& path) {
-    if (const int error = OpenError(path)) {
+    if (const int error = DirectoryOpenError(path)) {
         throw IoError(error);
     }
 }
@@ -62,7 +61,7 @@ QString NearestOpenableParent(const QString& path) {
     QString parent = QDir::cleanPath(path);
     while (QDir::isAbsolutePath(parent) && parent != RootPath) {
         parent = QFileInfo(parent).path();
-        if (OpenError(parent) == 0) {
+        if (DirectoryOpenError(parent) == 0) {
             return parent;
         }
     }

@@ -11,6 +11,10 @@ QString CurrentDirectory();
 // says why it is not (ENOTDIR for anything else that is there).
 int DirectoryError(const QString& path);
 
+// 0 when `path` opens as a directory, otherwise the system's error number that says why not
+// (EACCES for one that may not be read). Never blocks, whatever the path names.
+int DirectoryOpenError(const QString& path);
+
 // Throws IoError when `path` cannot be opened as a directory: it is missing, is something else
 // once links are followed, or may not be read. Never blocks, whatever the path names.
 void RequireDirectory(const QString& path);

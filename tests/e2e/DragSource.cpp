@@ -4,7 +4,6 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QWidget>
 
 namespace gravlok::e2e {
@@ -13,27 +12,27 @@ namespace {
 
 class Source : public QWidget {
   public:
-    explicit Source(QString path) : path_(std::move(path)) {}
+    explicit Source(QByteArray uris) : uris_(std::move(uris)) {}
 
   protected:
     void mousePressEvent(QMouseEvent* /*event*/) override {
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(path_)});
+        data->setData(QStringLiteral("text/uri-list"), uris_);
         drag->setMimeData(data);
         // It goes on running after the drop: the target reads the dragged data from it.
         drag->exec(Qt::CopyAction);
     }
 
   private:
-    QString path_;
+    QByteArray uris_;
 };
 
 }  // namespace
 
 int RunDragSource(int argc, char** argv) {
     QApplication application(argc, argv);
-    Source source(QString::fromLocal8Bit(argv[2]));
+    Source source{QByteArray(argv[2])};
     source.setWindowTitle(DragSourceCaption);
     source.setGeometry(QString::fromLocal8Bit(argv[3]).toInt(),
                        QString::fromLocal8Bit(argv[4]).toInt(), DragSourceSize, DragSourceSize);

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -607,12 +608,15 @@ TEST_F(ViewerEndToEnd, TheCommandLineOpensAMapInTheViewerADirectoryInTheBrowserO
     EXPECT_EQ(Screen().Caption(*box), ViewerTitle);
 }
 
-TEST_F(ViewerEndToEnd, AMapDraggedFromAnotherProgramAndDroppedOnTheBrowserOpensInTheViewer) {
+TEST_F(ViewerEndToEnd, MapsDraggedFromAnotherProgramAndDroppedOnTheBrowserOpenTheFirst) {
     const WindowId browser = viewer_->AwaitBrowser();
     viewer_->AwaitActive(browser);
+    // As a file manager drags two files, with a comment line, which a URI list may hold.
+    const QString uris = "# dragged by the tests\r\n" +
+                         QUrl::fromLocalFile(PathOf(maps_[3].name)).toString() + "\r\n" +
+                         QUrl::fromLocalFile(PathOf(maps_[0].name)).toString() + "\r\n";
     ChildProcess source(QCoreApplication::applicationFilePath(),
-                        {DragSourceSwitch, PathOf(maps_[3].name), "1200", "100"},
-                        session_.Environment());
+                        {DragSourceSwitch, uris, "1200", "100"}, session_.Environment());
     std::optional<WindowId> sourceWindow;
     ASSERT_TRUE(Await([&] {
         const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption));
@@ -854,12 +858,21 @@ TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGri
     const QByteArray codes = file.readAll();
     std::optional<QByteArray> text;
     EXPECT_TRUE(Await([&] {
-        text = Screen().Clipboard("STRING");
+        text = Screen().Clipboard("application/x-gravlok-map");
         return text == codes;
-    })) << "the clipboard's text is not the map file";
-    const std::optional<QByteArray> utf8 = Screen().Clipboard("UTF8_STRING");
-    ASSERT_TRUE(utf8.has_value());
-    EXPECT_EQ(QString::fromUtf8(*utf8), QString::fromLatin1(codes));
+    })) << "the clipboard's map is not the map file";
+    // The bytes as they are; as text, one character for each byte, in the type's encoding.
+    const QByteArray utf8 = QString::fromLatin1(codes).toUtf8();
+    const std::optional<QByteArray> targets = Screen().Clipboard("TARGETS");
+    ASSERT_TRUE(targets.has_value());
+    const QList<QByteArray> offered = targets->split('\n');
+    for (const auto& [target, bytes] : {std::pair{"text/plain;charset=ISO-8859-1", codes},
+                                        {"STRING", codes},
+                                        {"UTF8_STRING", utf8},
+                                        {"text/plain;charset=utf-8", utf8}}) {
+        EXPECT_TRUE(offered.contains(target)) << target << " is not offered: " << targets->data();
+        EXPECT_EQ(Screen().Clipboard(QString::fromLatin1(target)), bytes) << target;
+    }
 }
 
 // The ways a user ends the program.

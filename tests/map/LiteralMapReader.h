@@ -14,9 +14,10 @@ namespace gravlok {
 // The map format's rules as they are written, a byte at a time and with no shortcut: four
 // primitives on a read position in the file, and the load's steps on top of them. The one thing
 // added is what the rules leave open, and what the real reader does there: a byte whose cell
-// lies past the grid's last cell is dropped. A byte's tile is TileIndexOf's, which the tile code
-// tests hold to the walk over the table for every byte. The yardstick that LoadMap must match on
-// every input, in the map tests and in the fuzz target.
+// lies past the grid's last cell is dropped; and for the bytes kept beside the tiles, a cell
+// filled at the end of the data is kept as the file's end, not as a 0x1A it holds. A byte's tile is
+// TileIndexOf's, which the tile code tests hold to the walk over the table for every byte. The
+// yardstick that LoadMap must match on every input, in the map tests and in the fuzz target.
 class LiteralMapReader {
   public:
     static constexpr std::uint8_t EndOfFile = 0x1A;
@@ -65,8 +66,9 @@ class LiteralMapReader {
         std::size_t column = 0;
         do {
             do {
+                const bool ended = AtDataEnd();
                 const std::uint8_t code = ReadByte();
-                Store(row * MapWidth + column, code, cells, bytes);
+                Store(row * MapWidth + column, code, ended, cells, bytes);
                 ++column;
             } while (!AtLineEnd());
             SkipLine();
@@ -78,12 +80,19 @@ class LiteralMapReader {
   private:
     bool AtDataEnd() const { return position_ == file_.size(); }
 
-    static void Store(std::size_t index, std::uint8_t code, MapCells& cells, MapBytes* bytes) {
+    // A byte read at the end of the data is none the file holds: the bytes note the end.
+    static void Store(std::size_t index, std::uint8_t code, bool ended, MapCells& cells,
+                      MapBytes* bytes) {
         if (index >= MapCellCount) {
             return;
         }
         cells.SetIndex(index, TileIndexOf(code));
-        if (bytes != nullptr) {
+        if (bytes == nullptr) {
+            return;
+        }
+        if (ended) {
+            bytes->StoreEnd(index);
+        } else {
             bytes->Store(index, {&code, 1});
         }
     }

@@ -508,14 +508,14 @@ TEST(ReadMap, KeepsTheBytesBesideTheCellsUnderTheSameRules) {
         std::string text;
         for (int column = 0; column < width; ++column) {
             const auto code = codes.At(row, column);
-            text += code ? static_cast<char>(*code) : '-';
+            text += codes.EndedAt(row, column) ? '$' : code ? static_cast<char>(*code) : '-';
         }
         return text;
     };
     struct Case {
         const char* name;
         std::vector<std::string> loads;
-        std::vector<std::string> rows;  // the first six cells of rows 0 to 2
+        std::vector<std::string> rows;  // the first six cells of rows 0 to 2; "$" where it ended
     };
     const Case cases[] = {
         {"nothing loaded", {}, {"------", "------", "------"}},
@@ -524,9 +524,13 @@ TEST(ReadMap, KeepsTheBytesBesideTheCellsUnderTheSameRules) {
          {"kkkkk\r\nkkkk\r\nkkk", "ab\r\nc"},
          {"abkkk-", "ckkk--", "kkk---"}},
         {"an LF without CR is a byte of the row", {"k\nl\r\nm"}, {"k\nl---", "m-----", "------"}},
-        {"an empty file stores its end at the first cell",
+        {"an empty file notes its end at the first cell",
          {"kk\r\nkk", ""},
+         {"$k----", "kk----", "------"}},
+        {"a file of its end mark holds it at the first cell",
+         {"kk\r\nkk", "\x1Akk"},
          {"\x1Ak----", "kk----", "------"}},
+        {"a byte read after the end was noted", {"", "m"}, {"m-----", "------", "------"}},
         {"nothing after 0x1A", {"kk\x1Akk\r\nkk"}, {"kk----", "------", "------"}},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "MapReader.h"
+#include "MemoryByteSource.h"
 #include "TileCodes.h"
 
 namespace gravlok {
@@ -52,6 +54,34 @@ TEST(DescribeCell, NamesThePlaceTheByteAndTheTileShown) {
             bytes.Store(CellIndex(c.row, c.column), {&*c.code, 1});
         }
         EXPECT_EQ(DescribeCell(cells, bytes, c.row, c.column), c.expected);
+    }
+}
+
+TEST(DescribeCell, TellsAFileThatEndedFromAFileThatHoldsItsEndMark) {
+    const struct {
+        const char* name;
+        std::string file;
+        const char* expected;
+    } cases[] = {
+        {"an empty file", "",
+         "row 0, column 0 \u00b7 the file ended before this cell: shown as tile 29: dark grey "
+         "rock with brown cracks"},
+        {"a file of its end mark", "\x1A" + std::string(70, 'B'),
+         "row 0, column 0 \u00b7 0x1A, the end-of-file byte: shown as tile 29: dark grey rock "
+         "with brown cracks"},
+        {"a file of a byte", "B",
+         "row 0, column 0 \u00b7 0x42 'B' \u00b7 tile 24: grey boulder on dark earth"},
+    };
+    for (const auto& c : cases) {
+        MapCells cells;
+        MapBytes bytes;
+        // Over a map read before, as the viewer reads one map after another.
+        for (const std::string& file : {std::string("a"), c.file}) {
+            MemoryByteSource source(
+                {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+            ReadMap(source, cells, bytes);
+        }
+        EXPECT_EQ(DescribeCell(cells, bytes, 0, 0), c.expected) << c.name;
     }
 }
 

@@ -261,7 +261,10 @@ std::vector<std::uint32_t> CellsAsTheReaderReadsThem(const std::string& text) {
     std::vector<std::uint32_t> expected;
     for (int row = 0; row < Height; ++row) {
         for (int column = 0; column < Width; ++column) {
-            const std::optional<std::uint8_t> code = codes.At(row, column);
+            // Where the file ended, the 0x1A that the end of the data reads as.
+            const std::optional<std::uint8_t> code = codes.EndedAt(row, column)
+                                                         ? std::optional<std::uint8_t>(0x1A)
+                                                         : codes.At(row, column);
             expected.push_back(code ? *code + 1u : 0u);
         }
     }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -801,6 +802,20 @@ TEST_F(Qvl2PngTool, DescribePrintsTheTooltipsLineForACellAfterTheMapsFirstLoad) 
         const std::vector<std::string> lines = LinesStartingWith(run.output, "row ");
         ASSERT_EQ(lines.size(), 1u) << run.output;
         EXPECT_EQ(lines[0].substr(0, c.line.size()), c.line);
+    }
+    // The tooltip's words for a file that ends at once, and for one that holds its end mark.
+    WriteFile(At("empty.qvl"), "");
+    WriteFile(At("ended.qvl"), "\x1A" + MapText());
+    for (const auto& [map, line] :
+         {std::pair{At("empty.qvl"),
+                    "row 0, column 0 \u00b7 the file ended before this cell: "
+                    "shown as tile 29: "},
+          std::pair{At("ended.qvl"),
+                    "row 0, column 0 \u00b7 0x1A, the end-of-file byte: shown as tile 29: "}}) {
+        const ToolRun run = Qvl2Png({"--describe", map, "0", "0"});
+        EXPECT_EQ(run.exitCode, 0) << map;
+        EXPECT_EQ(LinesStartingWith(run.output, "row ").at(0).substr(0, std::strlen(line)), line)
+            << run.output;
     }
     const ToolRun missing = Qvl2Png({"--describe", At("missing.qvl"), "0", "0"});
     EXPECT_EQ(missing.exitCode, 1);

@@ -6,9 +6,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <memory>
 
 #include "ConnectHandler.h"
 #include "Drives.h"
+#include "OrdinaryUser.h"
 #include "PathDrop.h"
 #include "ViewerFixture.h"
 #include "WidgetTestHelpers.h"
@@ -280,10 +282,135 @@ TEST_F(OpenPathTest, TheFirstWindowIsTheBrowserOrTheViewerOnTheNamedMap) {
     EXPECT_EQ(StartDirectoryFor(Path("missing/x.qvl")), QString::fromStdString(Here()));
 }
 
+TEST_F(OpenPathTest, APathThatMayNotBeReadGivesOneBoxNamingIt) {
+    std::filesystem::create_directory(maps / "locked");
+    maps.Write("locked/x.qvl", FullMap('4'));
+    // The maps' directory open to everyone, the one inside it to no one.
+    std::filesystem::permissions(maps.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(maps / "locked", std::filesystem::perms::none);
+    for (const std::string& path : {Path("locked/x.qvl"), Path("locked")}) {
+        delete Form1;
+        delete Form2;
+        errors.boxes.clear();
+        {
+            const OrdinaryUser user;
+            CreateWindows(App(), StartDirectoryFor(path));
+            ShowFirstWindow(path);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); })) << path;
+        // Both would have been shown by now: each waits only for the event loop.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(errors.Texts(),
+                  std::vector<QString>{u'"' + Q(path) + QStringLiteral("\": File access denied.")})
+            << path;
+        EXPECT_TRUE(Form2->isVisible()) << path;
+        EXPECT_FALSE(Form1->isVisible()) << path;
+        EXPECT_EQ(Form2->MapList.Directory(), Here()) << path;
+    }
+    std::filesystem::permissions(maps / "locked", std::filesystem::perms::owner_all);
+}
+
+// A drop's URI list, one line for each address.
+QByteArray UriList(const std::vector<std::string>& uris) {
+    QByteArray list;
+    for (const std::string& uri : uris) {
+        list += QByteArray::fromStdString(uri) + "\r\n";
+    }
+    return list;
+}
+
+std::string FileUri(const std::string& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString();
+}
+
+TEST_F(OpenPathTest, ADropOfSeveralOpensTheFirstMapOrDirectory) {
+    maps.Write("level/w.qvl", FullMap('7'));
+    Form2->OpenPath(Path("level"));
+    const std::string levelAlone = Form2->CurrentMapPath();  // what a directory alone selects
+    const struct {
+        const char* name;
+        std::vector<std::string> uris;
+        std::string directory;
+        std::string selected;
+        char code;  // the map's code byte; 0 where the browser shows
+    } cases[] = {
+        {"two maps", {FileUri(Path("c.qvl")), FileUri(Path("a.qvl"))}, Here(), Path("c.qvl"), '3'},
+        {"what is no map, then maps",
+         {FileUri(Path("notes.txt")), "https://example.org/a.qvl", FileUri(Path(".hidden.qvl")),
+          FileUri(Path("level/x.qvl")), FileUri(Path("a.qvl"))},
+         maps / "level",
+         Path("level/x.qvl"),
+         '4'},
+        {"a directory and a map in it",
+         {FileUri(Path("a.qvl")), FileUri(Path("level")) + "/", FileUri(Path("level/x.qvl"))},
+         maps / "level",
+         Path("level/x.qvl"),
+         0},
+        {"a directory and maps beside it",
+         {FileUri(Path("level")), FileUri(Path("a.qvl"))},
+         maps / "level",
+         levelAlone,
+         0},
+        {"a file URI naming this machine",
+         {"file://localhost" + Path("B.qvl")},
+         Here(),
+         Path("B.qvl"),
+         '2'},
+    };
+    for (const auto& item : cases) {
+        Form1->hide();
+        Form2->OpenPath(Here());
+        Files().SetItemIndex(0);
+        Form2->OpenDropped(item.uris);
+        const bool viewer = item.code != 0;
+        EXPECT_EQ(Form1->isVisible(), viewer) << item.name;
+        EXPECT_EQ(Form2->isVisible(), !viewer) << item.name;
+        EXPECT_EQ(Form2->MapList.Directory(), item.directory) << item.name;
+        EXPECT_EQ(Form2->CurrentMapPath(), item.selected) << item.name;
+        if (viewer) {
+            EXPECT_EQ(Form1->MapCells, Uniform(item.code)) << item.name;
+        }
+    }
+    EXPECT_TRUE(errors.boxes.empty());
+}
+
+TEST_F(OpenPathTest, ADropOfNothingToOpenSaysWhyForTheFirstAddress) {
+    const struct {
+        const char* name;
+        std::vector<std::string> uris;
+        QString message;
+    } cases[] = {
+        {"a web address",
+         {"https://example.org/a.qvl", FileUri(Path("notes.txt"))},
+         "\"https://example.org/a.qvl\" is not a local file."},
+        {"a file on another host",
+         {"file://elsewhere.example.org/d/a.qvl"},
+         "\"file://elsewhere.example.org/d/a.qvl\" is not a local file."},
+        {"a file that is no map",
+         {FileUri(Path("notes.txt")), "smb://server/share/a.qvl"},
+         u'"' + Q(Path("notes.txt")) + "\" is not a map file: its name does not match *.qvl."},
+        {"a map that is gone",
+         {FileUri(Path("gone.qvl"))},
+         u'"' + Q(Path("gone.qvl")) + "\": File not found."},
+    };
+    Form2->show();
+    Files().SetItemIndex(1);
+    for (const auto& item : cases) {
+        errors.boxes.clear();
+        try {
+            Form2->OpenDropped(item.uris);
+        } catch (...) {
+            ReportHandlerException(std::current_exception());
+        }
+        EXPECT_EQ(errors.Texts(), std::vector<QString>{item.message}) << item.name;
+        EXPECT_TRUE(Form2->isVisible()) << item.name;
+        EXPECT_FALSE(Form1->isVisible()) << item.name;
+        EXPECT_EQ(Files().ItemIndex(), 1) << item.name;
+    }
+}
+
 TEST_F(OpenPathTest, ADropOnEitherWindowOpensWhatIsDropped) {
-    const auto drop = [](QWidget* window, const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
+    const auto drop = [](QWidget* window, const QMimeData& data) {
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(window, &enter);
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -292,28 +419,41 @@ TEST_F(OpenPathTest, ADropOnEitherWindowOpensWhatIsDropped) {
         }
         return enter.isAccepted() && dropped.isAccepted();
     };
+    const auto uriList = [](const QByteArray& list) {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QStringLiteral("text/uri-list"), list);
+        return data;
+    };
     Form2->show();
-    ASSERT_TRUE(drop(Form2, {QUrl::fromLocalFile(Q(Path("level/x.qvl")))}));
+    // A URI list may hold comment lines.
+    ASSERT_TRUE(
+        drop(Form2, *uriList("# dropped from a file manager\r\n" +
+                             UriList({FileUri(Path("level/x.qvl")), FileUri(Path("a.qvl"))}))));
     // The map opens once the drop is over.
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return Form1->isVisible(); }));
     EXPECT_EQ(Form1->MapCells, Uniform('4'));
 
-    ASSERT_TRUE(drop(Form1, {QUrl::fromLocalFile(Q(Path("level")))}));
+    ASSERT_TRUE(drop(Form1, *uriList(UriList({FileUri(Path("level"))}))));
     EXPECT_TRUE(QTest::qWaitFor([] { return Form2->isVisible(); }));
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_EQ(Form2->MapList.Directory(), maps / "level");
 
-    // Only one local file or directory is taken.
-    EXPECT_FALSE(drop(
-        Form2, {QUrl::fromLocalFile(Q(Path("a.qvl"))), QUrl::fromLocalFile(Q(Path("c.qvl")))}));
-    EXPECT_FALSE(drop(Form2, {QUrl(QStringLiteral("https://example.org/a.qvl"))}));
-    // A name that is no valid UTF-8 is the bytes its address encodes.
-    QMimeData named;
-    named.setData(QStringLiteral("text/uri-list"), "file:///maps/l%E9vel%FF.qvl\r\n");
-    EXPECT_EQ(DroppedPath(named), "/maps/l\xE9vel\xFF.qvl");
-    EXPECT_FALSE(drop(Form2, {}));
-    EXPECT_TRUE(errors.boxes.empty());
+    // An address that is no local file is taken, for the box to say so.
+    ASSERT_TRUE(drop(Form2, *uriList("https://example.org/a.qvl\n")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); }));
+    EXPECT_EQ(errors.Texts(),
+              std::vector<QString>{"\"https://example.org/a.qvl\" is not a local file."});
+
+    // What carries no address is no drop for a window of files.
+    QMimeData text;
+    text.setText(QStringLiteral("a.qvl"));
+    EXPECT_FALSE(drop(Form2, text));
+    EXPECT_FALSE(drop(Form2, *uriList("# nothing but a comment\r\n")));
+    // A name that is no valid UTF-8 stays the bytes its address encodes.
+    EXPECT_EQ(DroppedUris(*uriList("file:///maps/l%E9vel%FF.qvl\r\n")),
+              std::vector<std::string>{"file:///maps/l%E9vel%FF.qvl"});
+    EXPECT_EQ(errors.boxes.size(), 1U);
 }
 
 TEST_F(ViewerFixture, ClosingEitherWindowEndsTheProgram) {

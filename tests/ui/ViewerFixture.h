@@ -67,13 +67,17 @@ class ViewerFixture : public testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([] { return Form1->DXDraw->Initialized(); }));
     }
 
+    // A key, then what the event loop does next: the read the key asked for waits for the
+    // events already queued, and runs once they are delivered.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(Form1, key, modifiers);
+        QCoreApplication::sendPostedEvents();
     }
     // Only the key's own event: QtTest presses the modifiers first, and each of them reloads.
     void PressAlone(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(Form1, &press);
+        QCoreApplication::sendPostedEvents();
     }
 
     TempDir maps;

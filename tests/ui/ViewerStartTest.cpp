@@ -104,6 +104,11 @@ TEST(ViewerStart, TheCommandLineAloneNeedsNoWindowSystem) {
          "",
          "gravlok-viewer: Give one map or directory at most, not 2. Try 'gravlok-viewer "
          "--help'.\n"},
+        {"an address that is no local file",
+         {"sftp://host/x.qvl"},
+         2,
+         "",
+         "gravlok-viewer: \"sftp://host/x.qvl\" is not a local file.\n"},
     };
     for (const auto& item : cases) {
         const ViewerRun run = RunViewer({{"QT_QPA_PLATFORM", "xcb"}}, item.arguments);

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ChangeWatch.h"
 #include "DisplayModeSource.h"
@@ -147,6 +153,105 @@ TEST_F(ViewerFixture, EveryKeyButTabRereadsTheMapFromDisk) {
     }
 }
 
+// Counts how often each of the files is opened, as the system tells it.
+class OpenCount {
+  public:
+    explicit OpenCount(const std::vector<std::string>& paths)
+        : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const std::string& path : paths) {
+            // With the closes between them, no two opens are one event of the system's.
+            watches_[::inotify_add_watch(descriptor_, path.c_str(), IN_OPEN | IN_CLOSE)] =
+                std::filesystem::path(path).filename();
+        }
+    }
+    ~OpenCount() { ::close(descriptor_); }
+    OpenCount(const OpenCount&) = delete;
+    OpenCount& operator=(const OpenCount&) = delete;
+
+    // The opens since the count began, by file name; the system has noted each by the time the
+    // open returns.
+    std::map<std::string, int> Counts() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size = 0; (size = ::read(descriptor_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_OPEN) != 0) {
+                    ++counts_[watches_.at(event->wd)];
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counts_;
+    }
+
+  private:
+    int descriptor_;
+    std::map<int, std::string> watches_;
+    std::map<std::string, int> counts_;
+};
+
+// Posts the keys to the viewer, all before any is delivered, as repeats are queued while a
+// read runs, then delivers them and the read they asked for, which waits behind them.
+void QueueKeys(const std::vector<Qt::Key>& keys) {
+    for (const Qt::Key key : keys) {
+        QCoreApplication::postEvent(Form1, new QKeyEvent(QEvent::KeyPress, key, {}));
+    }
+    QCoreApplication::sendPostedEvents();
+    // What is posted while posted events are delivered waits for the next delivery.
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(ViewerFixture, KeysQueuedTogetherShareOneReadOfTheirMapAndStillTakeTheirSteps) {
+    using Reads = std::map<std::string, int>;
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        Reads reads;
+        std::string selected;
+    } cases[] = {
+        {"a held key", std::vector<Qt::Key>(30, Qt::Key_Right), {{"a.qvl", 1}}, "a.qvl"},
+        {"steps between the keys",
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Right, Qt::Key_PageDown,
+          Qt::Key_PageUp, Qt::Key_Right},
+         {{"a.qvl", 1}, {"B.qvl", 2}, {"c.qvl", 1}},
+         "B.qvl"},
+    };
+    for (const auto& item : cases) {
+        OpenMap(0);
+        OpenCount opens({maps / "a.qvl", maps / "B.qvl", maps / "c.qvl"});
+        QueueKeys(item.keys);
+        EXPECT_EQ(opens.Counts(), item.reads) << item.name;
+        EXPECT_EQ(Form2->CurrentMapPath(), maps / item.selected) << item.name;
+        EXPECT_EQ(Form1->MapCells, Uniform(item.selected[0] == 'B' ? '2' : '1')) << item.name;
+    }
+    EXPECT_TRUE(errors.boxes.empty());
+
+    // A read that fails tells it once for the keys that share it.
+    std::filesystem::remove(maps / "B.qvl");
+    QueueKeys(std::vector<Qt::Key>(10, Qt::Key_Right));
+    EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
+}
+
+TEST_F(ViewerFixture, AReadThatDoesNotWaitComesAfterTheOneAKeyLeftWaiting) {
+    maps.Write("B.qvl", std::string(MapWidth, '2'));  // one row, read over the rest of a.qvl
+    OpenMap(0);
+    OpenCount opens({maps / "a.qvl", maps / "B.qvl"});
+    QCoreApplication::postEvent(Form1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, {}));
+    QCoreApplication::sendPostedEvents(Form1, QEvent::KeyPress);
+    Form1->ToolButton6Click();
+    EXPECT_EQ(opens.Counts(), (std::map<std::string, int>{{"a.qvl", 1}, {"B.qvl", 1}}));
+    MapCells expected = Uniform('1');
+    for (int column = 0; column < MapWidth; ++column) {
+        expected.Set(0, column, TileIndexOf('2'));
+    }
+    EXPECT_EQ(Form1->MapCells, expected);
+    // The key's read was done before the step's: none is left waiting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(opens.Counts(), (std::map<std::string, int>{{"a.qvl", 1}, {"B.qvl", 1}}));
+    EXPECT_EQ(Form1->MapCells, expected);
+}
+
 TEST_F(ViewerFixture, TheMapIsReadAgainByItselfWhenItChangesOnDisk) {
     OpenMap(0);
     const struct {
@@ -246,6 +351,8 @@ TEST_F(ViewerFixture, DoubleClickOnThePictureIsAltEnter) {
     maps.Write("a.qvl", FullMap('7'));
     DoubleClick(Form1->DXDraw, Qt::LeftButton, QPoint(100, 100));
     EXPECT_TRUE(Form1->DXDraw->Options().testFlag(doFullScreen));
+    // The read waits for the events queued, as a key's does.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Form1->MapCells, Uniform('7'));
 }
 
@@ -484,7 +591,13 @@ TEST_F(ViewerFixture, CtrlShiftCCopiesTheCodesOfTheGridShownAndStillRereads) {
     OpenMap(0);
     maps.Write("a.qvl", FullMap('9'));
     PressAlone(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toLatin1().toStdString(), expected);
+    const QMimeData& copied = *QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(copied.text().toLatin1().toStdString(), expected);
+    EXPECT_EQ(copied.data(QStringLiteral("text/plain;charset=utf-8")),
+              QString::fromLatin1(expected).toUtf8());
+    for (const char* bytes : {"application/x-gravlok-map", "text/plain;charset=ISO-8859-1"}) {
+        EXPECT_EQ(copied.data(QString::fromLatin1(bytes)).toStdString(), expected) << bytes;
+    }
     EXPECT_EQ(Form1->MapCells, Uniform('9'));
 }
 
