@@ -11,8 +11,10 @@
 #include "Application.h"
 #include "CellDescription.h"
 #include "ConnectHandler.h"
+#include "FindingMarks.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
+#include "GridLines.h"
 #include "IoError.h"
 #include "MapReader.h"
 #include "TileCodes.h"
@@ -172,7 +174,21 @@ void TForm1::LoadMap(const std::string& path) {
     // Followed before the read, so a write while it reads is not missed.
     mapWatch_.WatchFile(path);
     gravlok::LoadMap(path, MapCells, MapBytes);
+    FollowMapInMarks(path);
     FollowMapInToolTip();
+}
+
+void TForm1::FollowMapInMarks(const std::string& path) {
+    if (!showMarks_) {
+        return;
+    }
+    try {
+        // Every finding: a map is at most a few thousand cells.
+        findings_ = CheckMapFile(path, MapCellCount + MapHeight + 2);
+    } catch (const IoError&) {
+        // A quiet read like the follow's: the load just read the file, and the next one tries.
+        findings_.clear();
+    }
 }
 
 void TForm1::FollowMapInToolTip() {
@@ -188,6 +204,7 @@ void TForm1::ReloadQuietly() {
         // Nobody asked for this read, so no box; the next change of the file tries again.
         return;
     }
+    FollowMapInMarks(mapWatch_.Path());
     FollowMapInToolTip();
     ShowFrame();
 }
@@ -229,8 +246,34 @@ void TForm1::ShowFrame() {
     const std::string& path = Form2->CurrentMapPath();
     gravlok::Surface& surface = DXDraw->Surface();
     ComposeFrame(surface, im10, MapCells, DXTimer->FrameRate(), path);
-    DXDraw->Flip(
-        FrameInputs(surface.Width(), surface.Height(), MapCells, DXTimer->FrameRate(), path));
+    std::vector<std::uint8_t> inputs =
+        FrameInputs(surface.Width(), surface.Height(), MapCells, DXTimer->FrameRate(), path);
+    if (showGrid_ || showMarks_) {
+        DrawAids();
+        AddAidInputs(inputs);
+    }
+    DXDraw->Flip(inputs);
+}
+
+void TForm1::DrawAids() {
+    PixelBuffer& picture = DXDraw->Surface().Pixels();
+    if (showGrid_) {
+        DrawGrid(picture);
+    }
+    if (showMarks_) {
+        DrawMarks(picture, findings_);
+    }
+}
+
+void TForm1::AddAidInputs(std::vector<std::uint8_t>& inputs) const {
+    inputs.push_back(static_cast<std::uint8_t>(showGrid_ ? 1 : 0));
+    inputs.push_back(static_cast<std::uint8_t>(showMarks_ ? 1 : 0));
+    for (const MapFinding& finding : findings_) {
+        const CellBlock& cells = finding.Cells;
+        for (const int number : {cells.Row, cells.Column, cells.Rows, cells.Columns}) {
+            inputs.push_back(static_cast<std::uint8_t>(number));
+        }
+    }
 }
 
 void TForm1::DXDrawInitialize() {
@@ -272,6 +315,16 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
     if (key == KeyC && shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt)) {
         shift.testFlag(ShiftKey::Shift) ? CopyCodes() : CopyPicture();
     }
+    if (key == KeyF1) {
+        ShowLegend();
+    }
+    const bool ctrlOnly = shift == ShiftState(ShiftKey::Ctrl);
+    if (key == KeyL && ctrlOnly) {
+        ToggleMarks();
+    }
+    if (key == KeyG && ctrlOnly) {
+        ToggleGrid();
+    }
     // Every key re-reads the map, so an edit on disk shows at the next key press.
     LoadMap(Form2->CurrentMapPath());
 }
@@ -301,7 +354,28 @@ void TForm1::ToolButton4Click() {
 }
 
 void TForm1::FormClose(CloseAction& /*action*/) {
+    if (legend_ != nullptr) {
+        legend_->close();
+    }
     Form2->Close();
+}
+
+void TForm1::ShowLegend() {
+    if (legend_ == nullptr) {
+        legend_ = new LegendWindow(this);
+    }
+    legend_->show();
+    legend_->raise();
+    legend_->activateWindow();
+}
+
+void TForm1::ToggleMarks() {
+    showMarks_ = !showMarks_;
+    findings_.clear();
+}
+
+void TForm1::ToggleGrid() {
+    showGrid_ = !showGrid_;
 }
 
 void TForm1::ToggleFullScreen() {
@@ -378,6 +452,13 @@ void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
     cellToolTipGlobalAt_ = globalPoint;
     cellToolTip_ =
         QString::fromStdString(DescribeCell(MapCells, MapBytes, cell->Row, cell->Column));
+    if (showMarks_) {
+        for (const MapFinding& finding : findings_) {
+            if (finding.Cells.Contains(cell->Row, cell->Column)) {
+                cellToolTip_ += u'\n' + QString::fromStdString(finding.Message);
+            }
+        }
+    }
     // Leaving the cell hides the tip, and the next cell's follows at once.
     const PixelRect tile = CellRect(*cell);
     QToolTip::showText(

@@ -3,19 +3,23 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <string>
+#include <vector>
 
 #include "ChangeWatch.h"
 #include "DXDraw.h"
 #include "DXForm.h"
 #include "DXImageList.h"
 #include "DXTimer.h"
+#include "LegendWindow.h"
 #include "MapBytes.h"
 #include "MapCells.h"
+#include "MapCheck.h"
 
 // The viewer: the current map on the display, a toolbar, the keys that step through the maps,
 // reload them and switch between window and full screen. Created hidden; the browser shows it.
 // On top of that it names the cell under the mouse and the maps the step buttons lead to in
-// tooltips, and copies the picture or the codes to the clipboard.
+// tooltips, copies the picture or the codes to the clipboard, and, each on its own key, shows
+// the tile legend, marks what the map's check finds and draws a grid.
 class TForm1 : public gravlok::DXForm {
     Q_OBJECT
 
@@ -74,6 +78,15 @@ class TForm1 : public gravlok::DXForm {
     // maps as Latin-1 shows them.
     void CopyCodes();
 
+    // F1: the tiles with their codes and names in a window of their own, which the viewer goes
+    // on beside. Throws what preparing the legend's tiles throws.
+    void ShowLegend();
+    // Ctrl+L: outlines over the cells the map's check reports, their findings in the cell's
+    // tooltip; off at every start. Fails on nothing.
+    void ToggleMarks();
+    // Ctrl+G: grid lines every 8 rows and columns, with their numbers; off at every start.
+    void ToggleGrid();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -103,6 +116,19 @@ class TForm1 : public gravlok::DXForm {
     QPoint cellToolTipAt_;
     QPoint cellToolTipGlobalAt_;
     QString cellToolTip_;
+
+    // After a load: the marks show what the check finds in the map now. A file that cannot be
+    // read again just after its load (replaced in between) shows no marks until the next load.
+    void FollowMapInMarks(const std::string& path);
+    // The grid and the marks over the frame, where they are on.
+    void DrawAids();
+    // Adds what the grid and the marks add to the frame to its inputs.
+    void AddAidInputs(std::vector<std::uint8_t>& inputs) const;
+
+    bool showMarks_ = false;
+    bool showGrid_ = false;
+    std::vector<gravlok::MapFinding> findings_;
+    LegendWindow* legend_ = nullptr;
 
     gravlok::ChangeWatch mapWatch_{this};
     bool showWhenInitialized_ = false;

@@ -862,6 +862,73 @@ TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGri
     EXPECT_EQ(QString::fromUtf8(*utf8), QString::fromLatin1(codes));
 }
 
+TEST_F(ViewerEndToEnd, CtrlLMarksTheChecksCellsAndCtrlGDrawsTheGridOverTheLiveMap) {
+    const WindowId viewer = OpenFromBrowser(0);
+    // A byte that is no tile code, saved while the viewer shows the map.
+    FixtureMap flawed = maps_[0].map;
+    flawed.lines[5][7] = 'a';
+    WriteFile(PathOf(maps_[0].name), flawed);
+    ExpectPicture(viewer, flawed, "after the save");
+
+    const QImage plain = Expected(flawed);
+    const QImage marked = expected_.Drawn(flawed, {"--marks"});
+    // The marks change the picture on the outline of the cell at row 5, column 7, only.
+    const QRect cell(70, 50, 10, 10);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool outline = cell.contains(x, y) && !cell.adjusted(2, 2, -2, -2).contains(x, y);
+            ASSERT_EQ(marked.pixel(x, y) != plain.pixel(x, y), outline) << x << "," << y;
+        }
+    }
+    const struct {
+        const char* keys;
+        QImage picture;
+        const char* shows;
+    } steps[] = {
+        {"ctrl+l", marked, "the marks"},
+        {"ctrl+g", expected_.Drawn(flawed, {"--marks", "--grid"}), "the marks and the grid"},
+        {"ctrl+l", expected_.Drawn(flawed, {"--grid"}), "the grid"},
+        {"ctrl+g", plain, "neither"},
+    };
+    for (const auto& step : steps) {
+        Screen().PressKeys(step.keys);
+        QString why;
+        EXPECT_TRUE(viewer_->AwaitPicture(viewer, step.picture, &why))
+            << "after " << step.keys << " the viewer should show " << step.shows << ": "
+            << why.toStdString();
+    }
+}
+
+TEST_F(ViewerEndToEnd, F1OpensTheLegendBesideTheRunningViewerAndEscClosesIt) {
+    const WindowId viewer = OpenFromBrowser(0);
+    Screen().PressKeys("F1");
+    std::optional<WindowId> legend;
+    ASSERT_TRUE(Await([&] {
+        const std::vector<WindowId> windows =
+            Screen().VisibleWindows("^Tile legend$", viewer_->Process().Pid());
+        legend = windows.empty() ? std::nullopt : std::optional(windows.front());
+        return legend.has_value();
+    })) << viewer_->Situation().toStdString();
+    viewer_->AwaitActive(*legend);
+    // The window shows qvl2png's legend from its top-left corner, as far as the screen holds it.
+    const QImage reference = expected_.Legend();
+    const QRect client = Screen().ClientRect(*legend);
+    const QSize shown = client.size().boundedTo(reference.size()) - QSize(24, 24);
+    QImage onScreen;
+    EXPECT_TRUE(Await([&] {
+        onScreen = Screen().Screenshot().copy(QRect(client.topLeft(), shown));
+        return onScreen == reference.copy(QRect(QPoint(0, 0), shown));
+    })) << "the legend window does not show the legend";
+    // The viewer goes on: its caption does not say paused, and it still shows its map.
+    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
+    ExpectPicture(viewer, grid_, "beside the legend");
+
+    Screen().PressKeys("Escape");
+    EXPECT_TRUE(viewer_->AwaitGone(*legend)) << "Esc did not close the legend";
+    EXPECT_FALSE(Screen().VisibleWindows(ViewerPattern, viewer_->Process().Pid()).empty())
+        << "the viewer went with the legend";
+}
+
 // The ways a user ends the program.
 enum class Ending {
     EscInTheViewer,
