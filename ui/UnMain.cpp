@@ -4,8 +4,10 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "Application.h"
@@ -325,6 +327,17 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
     if (key == KeyG && ctrlOnly) {
         ToggleGrid();
     }
+    // Ctrl+Plus as users press it: with Shift on "=", or without.
+    const bool ctrl = shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt);
+    if (ctrl && key == KeyOemPlus) {
+        ZoomTo(std::max(zoom_, 1) + 1);
+    }
+    if (ctrl && key == KeyOemMinus) {
+        ZoomTo(std::max(zoom_, 1) - 1);
+    }
+    if (ctrlOnly && key == Key0) {
+        ZoomTo(1);
+    }
     // Every key re-reads the map, so an edit on disk shows at the next key press.
     LoadMap(Form2->CurrentMapPath());
 }
@@ -376,6 +389,44 @@ void TForm1::ToggleMarks() {
 
 void TForm1::ToggleGrid() {
     showGrid_ = !showGrid_;
+}
+
+int TForm1::LargestZoom() const {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return 1;
+    }
+    const QSize free = shownOn->availableGeometry().size() - (frameGeometry().size() - size());
+    return std::max(1, std::min(free.width() / ViewerClientWidth,
+                                (free.height() - ToolBar1->height()) / DisplayHeight));
+}
+
+void TForm1::ZoomTo(int scale) {
+    if (DXDraw->Options().testFlag(doFullScreen)) {
+        return;
+    }
+    if (zoom_ == 0) {
+        // From now on the picture keeps its 640 × 450 pixels whatever the window's size, and is
+        // scaled to the window.
+        DXDraw->SetAutoSize(false);
+        DXDraw->SetScaleToFit(true);
+        if (DXDraw->Initialized() && (DXDraw->Surface().Width() != ViewerClientWidth ||
+                                      DXDraw->Surface().Height() != DisplayHeight)) {
+            DXDraw->Initialize();
+        }
+    }
+    zoom_ = std::clamp(scale, 1, LargestZoom());
+    SetClientSize(ViewerClientWidth * zoom_, ToolBar1->height() + DisplayHeight * zoom_);
+    // The larger window stays on the screen's free area where its place would take it off.
+    const QRect free = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    const QRect frame = frameGeometry();
+    const QSize framed = frame.size() - geometry().size() + size();
+    if (!free.isEmpty()) {
+        move(std::clamp(frame.left(), free.left(),
+                        std::max(free.left(), free.right() + 1 - framed.width())),
+             std::clamp(frame.top(), free.top(),
+                        std::max(free.top(), free.bottom() + 1 - framed.height())));
+    }
 }
 
 void TForm1::ToggleFullScreen() {

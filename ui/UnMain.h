@@ -86,6 +86,14 @@ class TForm1 : public gravlok::DXForm {
     void ToggleMarks();
     // Ctrl+G: grid lines every 8 rows and columns, with their numbers; off at every start.
     void ToggleGrid();
+    // Ctrl+Plus, Ctrl+Minus, Ctrl+0: shows the picture at the whole scale, kept from 1 to what
+    // the screen's free area holds, and sizes the window to fit it, the toolbar as it is. From
+    // the first of them on, a window made larger shows the largest whole scale that fits,
+    // centred. Does nothing in full screen. Throws the display's error when it cannot
+    // initialise.
+    void ZoomTo(int scale);
+    // The scale the last zoom key asked for; 0 until one was pressed.
+    int Zoom() const { return zoom_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +133,11 @@ class TForm1 : public gravlok::DXForm {
     // Adds what the grid and the marks add to the frame to its inputs.
     void AddAidInputs(std::vector<std::uint8_t>& inputs) const;
 
+    // The largest whole scale at which the window with its toolbar and frame fits the screen's
+    // free area; 1 at least.
+    int LargestZoom() const;
+
+    int zoom_ = 0;
     bool showMarks_ = false;
     bool showGrid_ = false;
     std::vector<gravlok::MapFinding> findings_;

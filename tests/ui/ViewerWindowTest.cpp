@@ -142,6 +142,9 @@ TEST_F(ViewerFixture, EveryKeyButTabRereadsTheMapFromDisk) {
         {Qt::Key_G, Qt::ControlModifier, true},
         {Qt::Key_L, Qt::ControlModifier, true},
         {Qt::Key_G, Qt::ControlModifier, true},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_Minus, Qt::ControlModifier, true},
+        {Qt::Key_0, Qt::ControlModifier, true},
     };
     char code = '4';
     for (const auto& item : cases) {
@@ -491,6 +494,36 @@ TEST_F(ViewerFixture, CtrlGDrawsTheGridOverTheFrameUntilItIsOff) {
     EXPECT_EQ(grid.pixel(300, 200), plain.pixel(300, 200));
     PressAlone(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(TickedPicture(), plain);
+}
+
+// The offscreen screen (800 × 600) holds the viewer at 1 × only; the larger scales are the
+// desktop tests'.
+TEST_F(ViewerFixture, AfterAZoomKeyTheSurfaceKeepsItsSizeAndALargerWindowShowsItCentred) {
+    OpenMap(0);
+    // Back from full screen the window is sizeable; made larger, its picture follows it from
+    // the top-left corner, as before any zoom key.
+    Press(Qt::Key_Return, Qt::AltModifier);
+    Press(Qt::Key_Return, Qt::AltModifier);
+    ASSERT_EQ(Form1->GetBorderStyle(), BorderStyle::bsSizeable);
+    Form1->resize(780, 580);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->DXDraw->size() == QSize(780, 550); }));
+    EXPECT_EQ(Form1->DXDraw->Surface().Width(), 780);
+    EXPECT_EQ(Form1->DXDraw->PictureToWidget().map(QPoint(0, 0)), QPoint(0, 0));
+
+    PressAlone(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form1->Zoom(), 1);
+    EXPECT_EQ(Form1->size(), QSize(640, 480));
+    Form1->resize(780, 580);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->DXDraw->size() == QSize(780, 550); }));
+    EXPECT_EQ(Form1->DXDraw->Surface().Width(), 640);
+    EXPECT_EQ(Form1->DXDraw->Surface().Height(), 450);
+    EXPECT_EQ(Form1->DXDraw->PictureToWidget().map(QPoint(0, 0)), QPoint(70, 50));
+    EXPECT_EQ(TickedPicture().size(), QSize(640, 450));
+    // The tooltip names the cell under the mouse through the placement.
+    const QPoint cell = Form1->DXDraw->PictureToWidget().map(QPoint(405, 127));
+    EXPECT_EQ(ToolTipAt(Form1->DXDraw, cell).substr(0, 17), "row 12, column 40");
+    PressAlone(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 450));
 }
 
 TEST_F(ViewerFixture, F1OpensTheLegendBesideTheRunningViewerAndEscClosesIt) {
