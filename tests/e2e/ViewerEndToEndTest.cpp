@@ -247,6 +247,17 @@ class ViewerEndToEnd : public ::testing::Test {
         });
     }
 
+    // The picture on the clipboard once there is one; null when none came.
+    QImage AwaitClipboardPicture() const {
+        QImage copied;
+        Await([&] {
+            const std::optional<QByteArray> png = Screen().Clipboard("image/png");
+            copied = png ? QImage::fromData(*png, "PNG") : QImage();
+            return !copied.isNull();
+        });
+        return copied;
+    }
+
     bool AwaitCaption(WindowId window, const QString& caption) {
         return Await([&] { return Screen().Caption(window) == caption; });
     }
@@ -822,12 +833,8 @@ TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTh
 TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGrid) {
     OpenFromBrowser(0);
     Screen().PressKeys("ctrl+c");
-    QImage copied;
-    ASSERT_TRUE(Await([&] {
-        const std::optional<QByteArray> png = Screen().Clipboard("image/png");
-        copied = png ? QImage::fromData(*png, "PNG") : QImage();
-        return !copied.isNull();
-    })) << "no picture on the clipboard";
+    QImage copied = AwaitClipboardPicture();
+    ASSERT_FALSE(copied.isNull()) << "no picture on the clipboard";
     copied = copied.convertToFormat(QImage::Format_RGB32);
 
     // qvl2png's overlay reads 0 where the viewer shows the rate it measures; below that first
@@ -967,13 +974,7 @@ TEST_F(ZoomedViewer, CtrlPlusAndMinusShowWholeScalesPixelForPixelAndCtrl0GoesBac
             << ", the first " << difference.firstMismatch.toStdString();
         if (step.scale == 2) {
             Screen().PressKeys("ctrl+c");
-            QImage copied;
-            EXPECT_TRUE(Await([&] {
-                const std::optional<QByteArray> png = Screen().Clipboard("image/png");
-                copied = png ? QImage::fromData(*png, "PNG") : QImage();
-                return !copied.isNull();
-            }));
-            EXPECT_EQ(copied.size(), PictureSize) << "Ctrl+C at 2 x";
+            EXPECT_EQ(AwaitClipboardPicture().size(), PictureSize) << "Ctrl+C at 2 x";
         }
     }
 

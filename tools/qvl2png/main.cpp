@@ -743,8 +743,8 @@ int main(int argc, char** argv) {
         QStringLiteral("WxH"));
     const QCommandLineOption legendOption(
         QStringLiteral("legend"),
-        QStringLiteral("Draw the tiles with their codes and names to <OUT.png>; takes no maps."),
-        QStringLiteral("OUT.png"));
+        QStringLiteral("Draw the tiles with their codes and names to <OUT>; takes no maps."),
+        QStringLiteral("OUT"));
     const QCommandLineOption statsOption(QStringLiteral("stats"),
                                          QStringLiteral("Count each map's cells by tile."));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
