@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <vector>
 
 #include "Frame.h"
 #include "ImageView.h"
@@ -13,17 +14,45 @@ namespace {
 constexpr int NumberPixels = 10;
 constexpr int NumberMargin = 2;
 
-QFont NumberFont() {
+// A row's or a column's number on a black box, readable over any tile, and where it goes.
+struct NumberBox {
+    PicturePoint At;
+    PixelBuffer Picture;
+};
+
+NumberBox MakeNumberBox(PicturePoint at, QSize size, int number) {
+    NumberBox box{at, PixelBuffer(size.width(), size.height())};
+    box.Picture.Fill(Black);
+    QImage view = ImageView(box.Picture);
+    QPainter painter(&view);
     QFont font;
     font.setPixelSize(NumberPixels);
-    return font;
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(GridColor));
+    painter.drawText(view.rect(), Qt::AlignCenter, QString::number(number));
+    return box;
 }
 
-// A number on a black box, readable over any tile.
-void WriteNumber(QPainter& painter, const QRect& box, int number) {
-    const QString text = QString::number(number);
-    painter.fillRect(box, Qt::black);
-    painter.drawText(box, Qt::AlignCenter, text);
+// The numbers are written once: they never change, and laying out text is the dear part.
+const std::vector<NumberBox>& NumberBoxes() {
+    static const std::vector<NumberBox> boxes = [] {
+        QFont font;
+        font.setPixelSize(NumberPixels);
+        const QFontMetrics metrics(font);
+        const QSize size(metrics.horizontalAdvance(QStringLiteral("00")) + 2 * NumberMargin,
+                         metrics.height());
+        std::vector<NumberBox> made;
+        for (int column = 0; column < MapWidth; column += GridStep) {
+            made.push_back(MakeNumberBox({column * TilePixels + 1, FrameHeight - size.height()},
+                                         size, column));
+        }
+        for (int row = 0; row < MapHeight; row += GridStep) {
+            made.push_back(
+                MakeNumberBox({FrameWidth - size.width(), row * TilePixels + 1}, size, row));
+        }
+        return made;
+    }();
+    return boxes;
 }
 
 }  // namespace
@@ -35,21 +64,8 @@ void DrawGrid(PixelBuffer& picture) {
     for (int row = GridStep; row < MapHeight; row += GridStep) {
         picture.Fill({0, row * TilePixels, FrameWidth, 1}, GridColor);
     }
-    QImage view = ImageView(picture);
-    QPainter painter(&view);
-    painter.setFont(NumberFont());
-    painter.setPen(QColor::fromRgb(GridColor));
-    const QFontMetrics metrics(painter.font());
-    const int boxHeight = metrics.height();
-    const int boxWidth = metrics.horizontalAdvance(QStringLiteral("00")) + 2 * NumberMargin;
-    for (int column = 0; column < MapWidth; column += GridStep) {
-        WriteNumber(painter,
-                    {column * TilePixels + 1, FrameHeight - boxHeight, boxWidth, boxHeight},
-                    column);
-    }
-    for (int row = 0; row < MapHeight; row += GridStep) {
-        WriteNumber(painter, {FrameWidth - boxWidth, row * TilePixels + 1, boxWidth, boxHeight},
-                    row);
+    for (const NumberBox& box : NumberBoxes()) {
+        picture.Draw(box.Picture, box.At.X, box.At.Y);
     }
 }
 
