@@ -5,16 +5,20 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "Application.h"
 #include "CellDescription.h"
 #include "ConnectHandler.h"
+#include "FindingMarks.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
+#include "GridLines.h"
 #include "IoError.h"
 #include "MapReader.h"
 #include "TileCodes.h"
@@ -180,7 +184,21 @@ void TForm1::LoadMapDue(const std::string& path) {
     // Followed before the read, so a write while it reads is not missed.
     mapWatch_.WatchFile(path);
     gravlok::LoadMap(path, MapCells, MapBytes);
+    FollowMapInMarks(path);
     FollowMapInToolTip();
+}
+
+void TForm1::FollowMapInMarks(const std::string& path) {
+    if (!showMarks_) {
+        return;
+    }
+    try {
+        // Every finding: a map is at most a few thousand cells.
+        findings_ = CheckMapFile(path, MapCellCount + MapHeight + 2);
+    } catch (const IoError&) {
+        // A quiet read like the follow's: the load just read the file, and the next one tries.
+        findings_.clear();
+    }
 }
 
 void TForm1::FollowMapInToolTip() {
@@ -196,6 +214,7 @@ void TForm1::ReloadQuietly() {
         // Nobody asked for this read, so no box; the next change of the file tries again.
         return;
     }
+    FollowMapInMarks(mapWatch_.Path());
     FollowMapInToolTip();
     ShowFrame();
 }
@@ -237,8 +256,34 @@ void TForm1::ShowFrame() {
     const std::string& path = Form2->CurrentMapPath();
     gravlok::Surface& surface = DXDraw->Surface();
     ComposeFrame(surface, im10, MapCells, DXTimer->FrameRate(), path);
-    DXDraw->Flip(
-        FrameInputs(surface.Width(), surface.Height(), MapCells, DXTimer->FrameRate(), path));
+    std::vector<std::uint8_t> inputs =
+        FrameInputs(surface.Width(), surface.Height(), MapCells, DXTimer->FrameRate(), path);
+    if (showGrid_ || showMarks_) {
+        DrawAids();
+        AddAidInputs(inputs);
+    }
+    DXDraw->Flip(inputs);
+}
+
+void TForm1::DrawAids() {
+    PixelBuffer& picture = DXDraw->Surface().Pixels();
+    if (showGrid_) {
+        DrawGrid(picture);
+    }
+    if (showMarks_) {
+        DrawMarks(picture, findings_);
+    }
+}
+
+void TForm1::AddAidInputs(std::vector<std::uint8_t>& inputs) const {
+    inputs.push_back(static_cast<std::uint8_t>(showGrid_ ? 1 : 0));
+    inputs.push_back(static_cast<std::uint8_t>(showMarks_ ? 1 : 0));
+    for (const MapFinding& finding : findings_) {
+        const CellBlock& cells = finding.Cells;
+        for (const int number : {cells.Row, cells.Column, cells.Rows, cells.Columns}) {
+            inputs.push_back(static_cast<std::uint8_t>(number));
+        }
+    }
 }
 
 void TForm1::DXDrawInitialize() {
@@ -280,6 +325,27 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
     if (key == KeyC && shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt)) {
         shift.testFlag(ShiftKey::Shift) ? CopyCodes() : CopyPicture();
     }
+    if (key == KeyF1) {
+        ShowLegend();
+    }
+    const bool ctrlOnly = shift == ShiftState(ShiftKey::Ctrl);
+    if (key == KeyL && ctrlOnly) {
+        ToggleMarks();
+    }
+    if (key == KeyG && ctrlOnly) {
+        ToggleGrid();
+    }
+    // Ctrl+Plus as users press it: with Shift on "=", or without.
+    const bool ctrl = shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt);
+    if (ctrl && key == KeyOemPlus) {
+        ZoomTo(std::max(zoom_, 1) + 1);
+    }
+    if (ctrl && key == KeyOemMinus) {
+        ZoomTo(std::max(zoom_, 1) - 1);
+    }
+    if (ctrlOnly && key == Key0) {
+        ZoomTo(1);
+    }
     // Every key re-reads the map, so an edit on disk shows at the next key press; the keys
     // already waiting share one read.
     keyReload_.Request(Form2->CurrentMapPath());
@@ -310,7 +376,66 @@ void TForm1::ToolButton4Click() {
 }
 
 void TForm1::FormClose(CloseAction& /*action*/) {
+    if (legend_ != nullptr) {
+        legend_->close();
+    }
     Form2->Close();
+}
+
+void TForm1::ShowLegend() {
+    if (legend_ == nullptr) {
+        legend_ = new LegendWindow(this);
+    }
+    legend_->show();
+    legend_->raise();
+    legend_->activateWindow();
+}
+
+void TForm1::ToggleMarks() {
+    showMarks_ = !showMarks_;
+    findings_.clear();
+}
+
+void TForm1::ToggleGrid() {
+    showGrid_ = !showGrid_;
+}
+
+int TForm1::LargestZoom() const {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return 1;
+    }
+    const QSize free = shownOn->availableGeometry().size() - (frameGeometry().size() - size());
+    return std::max(1, std::min(free.width() / ViewerClientWidth,
+                                (free.height() - ToolBar1->height()) / DisplayHeight));
+}
+
+void TForm1::ZoomTo(int scale) {
+    if (DXDraw->Options().testFlag(doFullScreen)) {
+        return;
+    }
+    if (zoom_ == 0) {
+        // From now on the picture keeps its 640 × 450 pixels whatever the window's size, and is
+        // scaled to the window.
+        DXDraw->SetAutoSize(false);
+        DXDraw->SetScaleToFit(true);
+        if (DXDraw->Initialized() && (DXDraw->Surface().Width() != ViewerClientWidth ||
+                                      DXDraw->Surface().Height() != DisplayHeight)) {
+            DXDraw->Initialize();
+        }
+    }
+    zoom_ = std::clamp(scale, 1, LargestZoom());
+    SetClientSize(ViewerClientWidth * zoom_, ToolBar1->height() + DisplayHeight * zoom_);
+    // The larger window stays on the screen's free area where its place would take it off.
+    const QRect free = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    const QRect frame = frameGeometry();
+    const QSize framed = frame.size() - geometry().size() + size();
+    if (!free.isEmpty()) {
+        move(std::clamp(frame.left(), free.left(),
+                        std::max(free.left(), free.right() + 1 - framed.width())),
+             std::clamp(frame.top(), free.top(),
+                        std::max(free.top(), free.bottom() + 1 - framed.height())));
+    }
 }
 
 void TForm1::ToggleFullScreen() {
@@ -396,6 +521,13 @@ void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
     cellToolTipGlobalAt_ = globalPoint;
     cellToolTip_ =
         QString::fromStdString(DescribeCell(MapCells, MapBytes, cell->Row, cell->Column));
+    if (showMarks_) {
+        for (const MapFinding& finding : findings_) {
+            if (finding.Cells.Contains(cell->Row, cell->Column)) {
+                cellToolTip_ += u'\n' + QString::fromStdString(finding.Message);
+            }
+        }
+    }
     // Leaving the cell hides the tip, and the next cell's follows at once.
     const PixelRect tile = CellRect(*cell);
     QToolTip::showText(

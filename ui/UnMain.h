@@ -3,6 +3,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <string>
+#include <vector>
 
 #include "ChangeWatch.h"
 #include "DXDraw.h"
@@ -10,13 +11,16 @@
 #include "DXImageList.h"
 #include "DXTimer.h"
 #include "KeyReload.h"
+#include "LegendWindow.h"
 #include "MapBytes.h"
 #include "MapCells.h"
+#include "MapCheck.h"
 
 // The viewer: the current map on the display, a toolbar, the keys that step through the maps,
 // reload them and switch between window and full screen. Created hidden; the browser shows it.
 // On top of that it names the cell under the mouse and the maps the step buttons lead to in
-// tooltips, and copies the picture or the codes to the clipboard.
+// tooltips, copies the picture or the codes to the clipboard, and, each on its own key, shows
+// the tile legend, marks what the map's check finds and draws a grid.
 class TForm1 : public gravlok::DXForm {
     Q_OBJECT
 
@@ -77,6 +81,23 @@ class TForm1 : public gravlok::DXForm {
     // under "application/x-gravlok-map" and "text/plain;charset=ISO-8859-1".
     void CopyCodes();
 
+    // F1: the tiles with their codes and names in a window of their own, which the viewer goes
+    // on beside. Throws what preparing the legend's tiles throws.
+    void ShowLegend();
+    // Ctrl+L: outlines over the cells the map's check reports, their findings in the cell's
+    // tooltip; off at every start. Fails on nothing.
+    void ToggleMarks();
+    // Ctrl+G: grid lines every 8 rows and columns, with their numbers; off at every start.
+    void ToggleGrid();
+    // Ctrl+Plus, Ctrl+Minus, Ctrl+0: shows the picture at the whole scale, kept from 1 to what
+    // the screen's free area holds, and sizes the window to fit it, the toolbar as it is. From
+    // the first of them on, a window made larger shows the largest whole scale that fits,
+    // centred. Does nothing in full screen. Throws the display's error when it cannot
+    // initialise.
+    void ZoomTo(int scale);
+    // The scale the last zoom key asked for; 0 until one was pressed.
+    int Zoom() const { return zoom_; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -108,6 +129,24 @@ class TForm1 : public gravlok::DXForm {
     QPoint cellToolTipAt_;
     QPoint cellToolTipGlobalAt_;
     QString cellToolTip_;
+
+    // After a load: the marks show what the check finds in the map now. A file that cannot be
+    // read again just after its load (replaced in between) shows no marks until the next load.
+    void FollowMapInMarks(const std::string& path);
+    // The grid and the marks over the frame, where they are on.
+    void DrawAids();
+    // Adds what the grid and the marks add to the frame to its inputs.
+    void AddAidInputs(std::vector<std::uint8_t>& inputs) const;
+
+    // The largest whole scale at which the window with its toolbar and frame fits the screen's
+    // free area; 1 at least.
+    int LargestZoom() const;
+
+    int zoom_ = 0;
+    bool showMarks_ = false;
+    bool showGrid_ = false;
+    std::vector<gravlok::MapFinding> findings_;
+    LegendWindow* legend_ = nullptr;
 
     gravlok::ChangeWatch mapWatch_{this};
     KeyReload keyReload_{this};

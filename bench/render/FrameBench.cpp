@@ -14,12 +14,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DXDraw.h"
 #include "DXForm.h"
 #include "DisplayModeSource.h"
+#include "FindingMarks.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
+#include "GridLines.h"
 #include "ImageView.h"
 #include "MapCells.h"
 #include "MapFileName.h"
@@ -76,6 +79,32 @@ void BM_DrawOverlay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawOverlay);
+
+// What the grid and the marks add to a frame where a designer turned them on; the marks of a
+// map with a finding in every tenth cell.
+void BM_DrawGrid(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    for (auto _ : state) {
+        gravlok::DrawGrid(viewer.surface.Pixels());
+        benchmark::DoNotOptimize(viewer.surface.Pixels().Data());
+    }
+}
+BENCHMARK(BM_DrawGrid);
+
+void BM_DrawMarks(benchmark::State& state) {
+    Viewer& viewer = TheViewer();
+    std::vector<gravlok::MapFinding> findings;
+    for (int cell = 0; cell < static_cast<int>(gravlok::MapCellCount); cell += 10) {
+        const int row = cell / gravlok::MapWidth;
+        const int column = cell % gravlok::MapWidth;
+        findings.push_back({row, column, "", {row, column, 1, 1}});
+    }
+    for (auto _ : state) {
+        gravlok::DrawMarks(viewer.surface.Pixels(), findings);
+        benchmark::DoNotOptimize(viewer.surface.Pixels().Data());
+    }
+}
+BENCHMARK(BM_DrawMarks);
 
 void BM_FillSurface(benchmark::State& state) {
     Viewer& viewer = TheViewer();
@@ -272,6 +301,8 @@ const gravlok::BenchRatio Ratios[] = {
     {"BM_FillSurface", "BM_FillByLoop"},
     {"BM_ComposeMap", "BM_FillSurface"},
     {"BM_DrawOverlay", "BM_FillSurface"},
+    {"BM_DrawGrid", "BM_ComposeFrame"},
+    {"BM_DrawMarks", "BM_ComposeFrame"},
     {"BM_ComposeFrameQPainter", "BM_ComposeFrame"},
     {"BM_ComposeFrameAndFlip", "BM_ComposeFrame"},
     {"BM_ShowFrameInWindow/640/510", "BM_ComposeFrame"},

@@ -228,26 +228,29 @@ QImage DXDraw::PresentedFrame() const {
     return presented_ ? surface_.Image() : QImage();
 }
 
-QTransform DXDraw::Placement(QSize widget, QSize picture, bool fullScreen, bool fromTopLeft) {
+QTransform DXDraw::Placement(QSize widget, QSize picture, bool fitted, bool fromTopLeft) {
     if (picture.isEmpty()) {
         return {};
     }
-    const int scale = fullScreen ? std::max(1, std::min(widget.width() / picture.width(),
-                                                        widget.height() / picture.height()))
-                                 : 1;
+    const int scale = fitted ? std::max(1, std::min(widget.width() / picture.width(),
+                                                    widget.height() / picture.height()))
+                             : 1;
     const QSize shown = picture * scale;
-    const QPoint origin =
-        fromTopLeft && !fullScreen
-            ? QPoint(0, 0)
-            : QPoint((widget.width() - shown.width()) / 2, (widget.height() - shown.height()) / 2);
+    const QPoint origin = fromTopLeft && !fitted ? QPoint(0, 0)
+                                                 : QPoint((widget.width() - shown.width()) / 2,
+                                                          (widget.height() - shown.height()) / 2);
     return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale, scale);
+}
+
+void DXDraw::SetScaleToFit(bool value) {
+    scaleToFit_ = value;
+    update();
 }
 
 QTransform DXDraw::PictureToWidget() const {
     // The surface follows the widget from its top-left corner, also where it stops at the
     // largest screen.
-    return Placement(size(), QSize(surface_.Width(), surface_.Height()), fullScreenActive_,
-                     autoSize_);
+    return Placement(size(), QSize(surface_.Width(), surface_.Height()), Fitted(), autoSize_);
 }
 
 QTransform DXDraw::WidgetToPicture() const {
@@ -287,7 +290,7 @@ void DXDraw::resizeEvent(QResizeEvent* event) {
 void DXDraw::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect picture = presented_ ? PresentationRect() : QRect();
-    const QColor around = fullScreenActive_ ? QColor(Qt::black) : palette().color(backgroundRole());
+    const QColor around = Fitted() ? QColor(Qt::black) : palette().color(backgroundRole());
     for (const QRect& part : event->region().subtracted(picture)) {
         painter.fillRect(part, around);
     }

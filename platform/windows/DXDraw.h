@@ -73,6 +73,10 @@ class DXDraw : public QWidget {
     void SetAutoSize(bool value) { autoSize_ = value; }
     void SetSurfaceWidth(int width) { surfaceSize_.setWidth(width); }
     void SetSurfaceHeight(int height) { surfaceSize_.setHeight(height); }
+    // In a window, a surface of the size set (AutoSize off) is shown at the largest whole scale
+    // that fits the widget, centred on black, as in full screen; otherwise at scale 1, centred.
+    bool ScaleToFit() const { return scaleToFit_; }
+    void SetScaleToFit(bool value);
 
     // Finalises first if initialised, makes the surface (black), then runs OnInitialize. With
     // doFullScreen it first picks the display mode; when none fits it finalises and throws
@@ -108,9 +112,10 @@ class DXDraw : public QWidget {
     QTransform WidgetToPicture() const;
     // The same mapping for a picture of `picture`'s size in a display widget of `widget`'s: in
     // a window at scale 1, from the top-left corner when the surface follows the widget and
-    // centred otherwise; in full screen at the largest whole scale that fits (at least 1),
-    // centred. For those who see the widget from outside, as the desktop tests do.
-    static QTransform Placement(QSize widget, QSize picture, bool fullScreen, bool fromTopLeft);
+    // centred otherwise; in full screen, or `fitted` to the widget, at the largest whole scale
+    // that fits (at least 1), centred. For those who see the widget from outside, as the
+    // desktop tests do.
+    static QTransform Placement(QSize widget, QSize picture, bool fitted, bool fromTopLeft);
 
     // Filled as the viewer is created; no mode here has a palette, so nothing reads them.
     ColorTableEntries& ColorTable() { return colorTable_; }
@@ -145,6 +150,8 @@ class DXDraw : public QWidget {
     void MakeSurface(QSize size, PixelFormat format);
     void Present();
     QRect PresentationRect() const;
+    // Shown at the largest whole scale that fits: in full screen, or in a window that asks.
+    bool Fitted() const { return fullScreenActive_ || (scaleToFit_ && !autoSize_); }
     // Paints the part `area` (in scaled picture coordinates) of the picture at `origin`, scaled.
     void DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int scale);
 
@@ -152,6 +159,7 @@ class DXDraw : public QWidget {
     DXDrawDisplay display_;
     bool autoInitialize_ = false;
     bool autoSize_ = true;
+    bool scaleToFit_ = false;
     QSize surfaceSize_{640, 480};
 
     bool initialized_ = false;

@@ -17,6 +17,19 @@ KeyCode TranslateKey(const QKeyEvent& event) {
             return KeyNext;
         case Qt::Key_C:
             return KeyC;
+        case Qt::Key_G:
+            return KeyG;
+        case Qt::Key_L:
+            return KeyL;
+        case Qt::Key_F1:
+            return KeyF1;
+        case Qt::Key_0:
+            return Key0;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return KeyOemPlus;
+        case Qt::Key_Minus:
+            return KeyOemMinus;
         default:
             return KeyNone;
     }

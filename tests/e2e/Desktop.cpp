@@ -134,6 +134,11 @@ void Desktop::Activate(WindowId window) const {
     Run(GRAVLOK_E2E_XDOTOOL, {"windowactivate", QString::number(window)});
 }
 
+void Desktop::Resize(WindowId window, QSize size) const {
+    Run(GRAVLOK_E2E_XDOTOOL, {"windowsize", QString::number(window), QString::number(size.width()),
+                              QString::number(size.height())});
+}
+
 QImage Desktop::Screenshot() const {
     // Plain 8-bit RGB: quick to write and to read. (xwd leaves out windows of some clients
     // when several visuals are in use.)

@@ -45,6 +45,8 @@ class Desktop {
     void Drag(QPoint from, QPoint to) const;
     // Asks the window manager to give the window the keyboard focus.
     void Activate(WindowId window) const;
+    // Asks for the window's client area to take the size, as the window manager's resize does.
+    void Resize(WindowId window, QSize size) const;
 
     QImage Screenshot() const;
 

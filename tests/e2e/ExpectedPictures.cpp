@@ -67,6 +67,16 @@ QImage ExpectedPictures::WithOverlay(const FixtureMap& map, const QString& fileN
     return DrawnByQvl2png(map, fileName, {"--overlay"});
 }
 
+QImage ExpectedPictures::Drawn(const FixtureMap& map, const QStringList& options) {
+    return DrawnByQvl2png(map, "map.qvl", options);
+}
+
+QImage ExpectedPictures::Legend() {
+    const QString path = QDir(workDirectory_).filePath("legend.png");
+    RunCommand(GRAVLOK_E2E_QVL2PNG, {"--legend", path}, Offscreen());
+    return ReadPicture(path);
+}
+
 std::map<int, QImage> ExpectedPictures::FramesOf(const FixtureMap& map, const QString& fileName,
                                                  const std::vector<int>& frameRates) {
     const QDir render = WriteMap(map, fileName);

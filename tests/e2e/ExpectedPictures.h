@@ -24,6 +24,10 @@ class ExpectedPictures {
     // The same with qvl2png's overlay ("Fps: 0", "Map: " and the file name) for the map read
     // from a file of the given name.
     QImage WithOverlay(const FixtureMap& map, const QString& fileName);
+    // The same drawn with qvl2png's other options (--marks, --grid, --scale N).
+    QImage Drawn(const FixtureMap& map, const QStringList& options);
+    // qvl2png's legend of the tiles. Throws std::runtime_error when qvl2png fails.
+    QImage Legend();
     // The viewer's whole frame for the map read from a file of the given name into a fresh
     // grid, the overlay reading each of the frame rates: drawn by this test program (its main
     // hands DrawFramesSwitch to DrawFrames) through the viewer's frame code, text included, so a

@@ -104,8 +104,9 @@ class ViewerEndToEnd : public ::testing::Test {
         FixtureMap map;
     };
 
-    ViewerEndToEnd()
-        : maps_{{"alpha.qvl", FixtureMap::Patterned(1, MapHeight, MapWidth)},
+    explicit ViewerEndToEnd(QSize screen = ScreenSize)
+        : session_{screen},
+          maps_{{"alpha.qvl", FixtureMap::Patterned(1, MapHeight, MapWidth)},
                 {"Bravo.qvl", FixtureMap::Patterned(2, 10, 20)},
                 {"charlie.qvl", FixtureMap::Patterned(3, MapHeight, MapWidth)},
                 {"delta.qvl", FixtureMap::Patterned(4, MapHeight, MapWidth)},
@@ -245,6 +246,17 @@ class ViewerEndToEnd : public ::testing::Test {
             *shown = ToolTipOnScreen(viewer_->Process().Pid());
             return *shown == reference;
         });
+    }
+
+    // The picture on the clipboard once there is one; null when none came.
+    QImage AwaitClipboardPicture() const {
+        QImage copied;
+        Await([&] {
+            const std::optional<QByteArray> png = Screen().Clipboard("image/png");
+            copied = png ? QImage::fromData(*png, "PNG") : QImage();
+            return !copied.isNull();
+        });
+        return copied;
     }
 
     bool AwaitCaption(WindowId window, const QString& caption) {
@@ -825,12 +837,8 @@ TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTh
 TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGrid) {
     OpenFromBrowser(0);
     Screen().PressKeys("ctrl+c");
-    QImage copied;
-    ASSERT_TRUE(Await([&] {
-        const std::optional<QByteArray> png = Screen().Clipboard("image/png");
-        copied = png ? QImage::fromData(*png, "PNG") : QImage();
-        return !copied.isNull();
-    })) << "no picture on the clipboard";
+    QImage copied = AwaitClipboardPicture();
+    ASSERT_FALSE(copied.isNull()) << "no picture on the clipboard";
     copied = copied.convertToFormat(QImage::Format_RGB32);
 
     // qvl2png's overlay reads 0 where the viewer shows the rate it measures; below that first
@@ -873,6 +881,143 @@ TEST_F(ViewerEndToEnd, CtrlCCopiesThePictureAsShownAndCtrlShiftCTheCodesOfTheGri
         EXPECT_TRUE(offered.contains(target)) << target << " is not offered: " << targets->data();
         EXPECT_EQ(Screen().Clipboard(QString::fromLatin1(target)), bytes) << target;
     }
+}
+
+TEST_F(ViewerEndToEnd, CtrlLMarksTheChecksCellsAndCtrlGDrawsTheGridOverTheLiveMap) {
+    const WindowId viewer = OpenFromBrowser(0);
+    // A byte that is no tile code, saved while the viewer shows the map.
+    FixtureMap flawed = maps_[0].map;
+    flawed.lines[5][7] = 'a';
+    WriteFile(PathOf(maps_[0].name), flawed);
+    ExpectPicture(viewer, flawed, "after the save");
+
+    const QImage plain = Expected(flawed);
+    const QImage marked = expected_.Drawn(flawed, {"--marks"});
+    // The marks change the picture on the outline of the cell at row 5, column 7, only.
+    const QRect cell(70, 50, 10, 10);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool outline = cell.contains(x, y) && !cell.adjusted(2, 2, -2, -2).contains(x, y);
+            ASSERT_EQ(marked.pixel(x, y) != plain.pixel(x, y), outline) << x << "," << y;
+        }
+    }
+    const struct {
+        const char* keys;
+        QImage picture;
+        const char* shows;
+    } steps[] = {
+        {"ctrl+l", marked, "the marks"},
+        {"ctrl+g", expected_.Drawn(flawed, {"--marks", "--grid"}), "the marks and the grid"},
+        {"ctrl+l", expected_.Drawn(flawed, {"--grid"}), "the grid"},
+        {"ctrl+g", plain, "neither"},
+    };
+    for (const auto& step : steps) {
+        Screen().PressKeys(step.keys);
+        QString why;
+        EXPECT_TRUE(viewer_->AwaitPicture(viewer, step.picture, &why))
+            << "after " << step.keys << " the viewer should show " << step.shows << ": "
+            << why.toStdString();
+    }
+}
+
+TEST_F(ViewerEndToEnd, F1OpensTheLegendBesideTheRunningViewerAndEscClosesIt) {
+    const WindowId viewer = OpenFromBrowser(0);
+    Screen().PressKeys("F1");
+    std::optional<WindowId> legend;
+    ASSERT_TRUE(Await([&] {
+        const std::vector<WindowId> windows =
+            Screen().VisibleWindows("^Tile legend$", viewer_->Process().Pid());
+        legend = windows.empty() ? std::nullopt : std::optional(windows.front());
+        return legend.has_value();
+    })) << "no window \"Tile legend\" came";
+    viewer_->AwaitActive(*legend);
+    // The window shows qvl2png's legend from its top-left corner, as far as the screen holds it.
+    const QImage reference = expected_.Legend();
+    const QRect client = Screen().ClientRect(*legend);
+    const QSize shown = client.size().boundedTo(reference.size()) - QSize(24, 24);
+    QImage onScreen;
+    EXPECT_TRUE(Await([&] {
+        onScreen = Screen().Screenshot().copy(QRect(client.topLeft(), shown));
+        return onScreen == reference.copy(QRect(QPoint(0, 0), shown));
+    })) << "the legend window does not show the legend";
+    // The viewer goes on: its caption does not say paused.
+    EXPECT_TRUE(AwaitCaption(viewer, ViewerTitle)) << Screen().Caption(viewer).toStdString();
+
+    Screen().PressKeys("Escape");
+    EXPECT_TRUE(viewer_->AwaitGone(*legend)) << "Esc did not close the legend";
+    EXPECT_FALSE(Screen().VisibleWindows(ViewerPattern, viewer_->Process().Pid()).empty())
+        << "the viewer went with the legend";
+    ExpectPicture(viewer, grid_, "after the legend");
+}
+
+// A screen that holds the viewer at 3 × with its toolbar and frame, and not at 4 ×.
+const QSize Screen2000x1500{2000, 1500};
+
+class ZoomedViewer : public ViewerEndToEnd {
+  protected:
+    ZoomedViewer() : ViewerEndToEnd(Screen2000x1500) {}
+};
+
+TEST_F(ZoomedViewer, CtrlPlusAndMinusShowWholeScalesPixelForPixelAndCtrl0GoesBack) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const struct {
+        const char* keys;
+        int scale;
+    } steps[] = {
+        {"ctrl+plus", 2},  {"ctrl+KP_Add", 3}, {"ctrl+equal", 3},  // the screen holds no more
+        {"ctrl+minus", 2}, {"ctrl+0", 1},
+    };
+    for (const auto& step : steps) {
+        Screen().PressKeys(step.keys);
+        const QSize client(PictureSize.width() * step.scale,
+                           ToolbarHeight + PictureSize.height() * step.scale);
+        EXPECT_TRUE(Await([&] { return Screen().ClientRect(viewer).size() == client; }))
+            << step.keys << ": the window is " << Screen().ClientRect(viewer).width() << " x "
+            << Screen().ClientRect(viewer).height();
+        const QImage scaled = expected_.Drawn(grid_, {"--scale", QString::number(step.scale)});
+        const QRect text(OverlayTextArea.topLeft() * step.scale,
+                         OverlayTextArea.size() * step.scale);
+        PictureDifference difference;
+        EXPECT_TRUE(Await([&] {
+            const QPoint origin = Screen().ClientRect(viewer).topLeft() + QPoint(0, ToolbarHeight);
+            difference = ComparePicture(Screen().Screenshot(), origin, scaled, 1, text);
+            return difference.Same();
+        })) << step.keys
+            << ": " << difference.mismatches << " pixels differ from qvl2png --scale " << step.scale
+            << ", the first " << difference.firstMismatch.toStdString();
+        if (step.scale == 2) {
+            Screen().PressKeys("ctrl+c");
+            EXPECT_EQ(AwaitClipboardPicture().size(), PictureSize) << "Ctrl+C at 2 x";
+        }
+    }
+
+    // Back from full screen the window is sizeable: made larger, it shows the largest whole
+    // scale that fits, centred.
+    const QRect windowed = Screen().ClientRect(viewer);
+    Screen().PressKeys("alt+Return");
+    ASSERT_TRUE(Await([&] { return Screen().ClientRect(viewer).size() == Screen2000x1500; }));
+    Screen().PressKeys("alt+Return");
+    ASSERT_TRUE(Await([&] { return Screen().ClientRect(viewer) == windowed; }));
+    // The viewer puts its place back for a while after full screen; the resize is asked again
+    // until the window keeps it.
+    const QSize larger(1400, ToolbarHeight + 1000);
+    const QImage two = expected_.Drawn(grid_, {"--scale", "2"});
+    const QPoint centred((1400 - 1280) / 2, (1000 - 900) / 2);
+    PictureDifference difference;
+    EXPECT_TRUE(Await([&] {
+        const QRect client = Screen().ClientRect(viewer);
+        if (client.size() != larger) {
+            Screen().Resize(viewer, larger);
+            return false;
+        }
+        const QPoint origin = client.topLeft() + QPoint(0, ToolbarHeight) + centred;
+        difference =
+            ComparePicture(Screen().Screenshot(), origin, two, 1,
+                           QRect(OverlayTextArea.topLeft() * 2, OverlayTextArea.size() * 2));
+        return difference.Same();
+    })) << difference.mismatches
+        << " pixels differ from qvl2png --scale 2, the first "
+        << difference.firstMismatch.toStdString();
 }
 
 // The ways a user ends the program.

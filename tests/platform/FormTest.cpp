@@ -58,6 +58,16 @@ TEST(FormKeys, ArriveAsVirtualKeyCodesWithTheirModifiers) {
         {Qt::Key_PageDown, {}, 34, {}},
         {Qt::Key_C, Qt::ControlModifier, 67, ShiftKey::Ctrl},
         {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 67, ShiftKey::Ctrl | ShiftKey::Shift},
+        {Qt::Key_F1, {}, 112, {}},
+        {Qt::Key_L, Qt::ControlModifier, 76, ShiftKey::Ctrl},
+        {Qt::Key_G, Qt::ControlModifier, 71, ShiftKey::Ctrl},
+        // Ctrl with "+" as users press it: Shift and "=", "+" on its own key, or the keypad.
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 187,
+         ShiftKey::Ctrl | ShiftKey::Shift},
+        {Qt::Key_Equal, Qt::ControlModifier, 187, ShiftKey::Ctrl},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 187, ShiftKey::Ctrl},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 189, ShiftKey::Ctrl},
+        {Qt::Key_0, Qt::ControlModifier, 48, ShiftKey::Ctrl},
         // Every other key arrives too, with no code of its own.
         {Qt::Key_A, {}, KeyNone, {}},
         {Qt::Key_Z, Qt::ShiftModifier, KeyNone, ShiftKey::Shift},

@@ -8,6 +8,9 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRect>
 #include <QTemporaryDir>
@@ -678,6 +681,23 @@ TEST_F(Qvl2PngTool, OptionsThatDoNotGoTogetherOrBadValuesAreUsageErrors) {
          "qvl2png: The row must be a whole number from 0 to 44, the column from 0 to 63."},
         {{"--describe", At("a.qvl"), "0", "64"},
          "qvl2png: The row must be a whole number from 0 to 44, the column from 0 to 63."},
+        {{"--json", At("a.qvl")}, "qvl2png: --json goes with --stats only."},
+        {{"--stats", "--marks", At("a.qvl")}, "qvl2png: --marks cannot be used with --stats."},
+        {{"--check", "--grid", At("a.qvl")}, "qvl2png: --grid cannot be used with --check."},
+        {{"--sheet", At("s.png"), "--size", "64x45", At("a.qvl")},
+         "qvl2png: --size cannot be used with --sheet."},
+        {{"--size", "64x45", "--scale", "2", At("a.qvl")},
+         "qvl2png: --size and --scale cannot be used together."},
+        {{"--legend", At("l.png"), At("a.qvl")}, "qvl2png: --legend takes no maps."},
+        {{"--legend", At("l.png"), "--grid"}, "qvl2png: --grid cannot be used with --legend."},
+        {{"--diff", At("a.qvl"), At("a.qvl")},
+         "qvl2png: --diff takes the old map, the new map and the picture's name."},
+        {{"--diff", At("a.qvl"), At("a.qvl"), At("d.png"), "--stats"},
+         "qvl2png: --stats and --diff cannot be used together."},
+        {{"--size", "64", At("a.qvl")},
+         "qvl2png: The size must be a width and a height in pixels, 1 or more, as in 640x450."},
+        {{"--size", "0x45", At("a.qvl")},
+         "qvl2png: The size must be a width and a height in pixels, 1 or more, as in 640x450."},
     };
     const auto before = Contents();
     for (const auto& c : cases) {
@@ -869,6 +889,228 @@ TEST_F(Qvl2PngTool, ASheetNeedsTheMemoryOfOneRowAndSaysWhenEvenThatIsTooMuch) {
     auto expected = before;
     expected.erase("out.txt");
     EXPECT_EQ(after, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Cells as (row, column, rows, columns).
+struct Block {
+    int row;
+    int column;
+    int rows = 1;
+    int columns = 1;
+};
+
+// Whether the pixel lies in the 2-pixel ring along the inside of one of the blocks.
+bool OnOutline(int x, int y, const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) {
+        const QRect cells(b.column * 10, b.row * 10, b.columns * 10, b.rows * 10);
+        if (cells.contains(x, y) && !cells.adjusted(2, 2, -2, -2).contains(x, y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The marked picture is the plain one but on the blocks' outlines, which are all `colour`.
+void ExpectOutlined(const QImage& plain, const QImage& marked, const std::vector<Block>& blocks,
+                    QRgb colour) {
+    ASSERT_EQ(plain.size(), marked.size());
+    int wrong = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb expected = OnOutline(x, y, blocks) ? colour : plain.pixel(x, y);
+            wrong += marked.pixel(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Qvl2PngTool, MarksOutlineTheCellsTheCheckReportsAndTheGridDrawsItsLines) {
+    WriteFile(At("m.qvl"), MapText([](auto& lines) {
+                  lines[3][5] = 'a';
+                  lines[10].resize(60);
+                  lines.resize(44);
+              }));
+    ASSERT_EQ(Qvl2Png({At("m.qvl"), "-o", At("plain")}).exitCode, 0);
+    ASSERT_EQ(Qvl2Png({At("m.qvl"), "--marks", "-o", At("marked")}).exitCode, 0);
+    ASSERT_EQ(Qvl2Png({At("m.qvl"), "--grid", "-o", At("grid")}).exitCode, 0);
+    const QImage plain = Picture(At("plain/m.png"));
+    ExpectOutlined(plain, Picture(At("marked/m.png")), {{3, 5}, {10, 60, 1, 4}, {44, 0, 1, 64}},
+                   qRgb(255, 0, 255));
+    const QImage grid = Picture(At("grid/m.png"));
+    int changedOffLines = 0;
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool onLine = (x % 80 == 0 && x > 0) || (y % 80 == 0 && y > 0);
+            if (onLine) {
+                EXPECT_EQ(grid.pixel(x, y), qRgb(0, 255, 255)) << x << "," << y;
+            } else {
+                changedOffLines += grid.pixel(x, y) != plain.pixel(x, y);
+            }
+        }
+    }
+    // The numbers change a few small boxes at the bottom and the right edge, nothing more.
+    EXPECT_GT(changedOffLines, 0);
+    for (const QPoint inside : {QPoint(300, 200), QPoint(5, 5), QPoint(620, 430)}) {
+        EXPECT_EQ(grid.pixel(inside), plain.pixel(inside)) << inside.x() << "," << inside.y();
+    }
+}
+
+TEST_F(Qvl2PngTool, SizeFitsThePictureIntoTheBoxByWholeStepsDown) {
+    WriteFile(At("varied.qvl"), VariedMap());
+    const struct {
+        std::string box;
+        QSize size;
+    } cases[] = {
+        {"640x450", {640, 450}},      {"2000x2000", {640, 450}}, {"639x450", {576, 405}},
+        {"200\u00d7200", {192, 135}}, {"64X45", {64, 45}},       {"32x100", {32, 22}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png({At("varied.qvl"), "--size", c.box, "-o", At("out")});
+        EXPECT_EQ(run.exitCode, 0) << c.box << run.output;
+        EXPECT_EQ(Picture(At("out/varied.png")).size(), c.size) << c.box;
+    }
+    // Each step is the thumbnail's picture of that size, pixel for pixel.
+    for (const char* box : {"64", "128", "300"}) {
+        ASSERT_EQ(Qvl2Png({"--thumbnail", box, At("varied.qvl"), At("t.png")}).exitCode, 0);
+        ASSERT_EQ(Qvl2Png({At("varied.qvl"), "--size", std::string(box) + "x" + box, "-o", At("s")})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(Picture(At("s/varied.png")).convertToFormat(QImage::Format_RGB32),
+                  Picture(At("t.png")).convertToFormat(QImage::Format_RGB32))
+            << box;
+    }
+}
+
+TEST_F(Qvl2PngTool, PicturesAreWrittenInTheFormatTheirNameEndsIn) {
+    WriteFile(At("old.qvl"), MapText());
+    ASSERT_EQ(Qvl2Png({"--legend", At("legend.png")}).exitCode, 0);
+    const QImage legend = Picture(At("legend.png"));
+    ASSERT_FALSE(legend.isNull());
+    for (const char* format : {"bmp", "ppm"}) {
+        const std::string name = At(std::string("legend.") + format);
+        const ToolRun run = Qvl2Png({"--legend", name});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string bytes = ReadFile(name);
+        const QImage written = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), format);
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+                  legend.convertToFormat(QImage::Format_RGB32))
+            << format;
+        const ToolRun diff = Qvl2Png({"--diff", At("old.qvl"), At("old.qvl"), name});
+        EXPECT_EQ(diff.exitCode, 0) << diff.output;
+        EXPECT_EQ(QImageReader(QString::fromStdString(name)).format(), QByteArray(format));
+    }
+    const auto before = Contents();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refused[] = {
+        {{"--legend", At("legend.xyz")},
+         "qvl2png: " + At("legend.xyz") + ": No image format is known by the ending .xyz;"},
+        {{"--legend", At("legend")},
+         "qvl2png: " + At("legend") + ": No image format is known by a name without an ending;"},
+        {{"--diff", At("old.qvl"), At("old.qvl"), At("d.xyz")},
+         "qvl2png: " + At("d.xyz") + ": No image format is known by the ending .xyz;"},
+        {{"--sheet", At("s.bmp"), At("old.qvl")},
+         "qvl2png: " + At("s.bmp") +
+             ": A sheet is written as PNG only, a row at a time; name it "
+             ".png."},
+    };
+    for (const auto& c : refused) {
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.error;
+        EXPECT_NE(run.output.find(c.error), std::string::npos) << c.error << "\n" << run.output;
+    }
+    EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(Qvl2PngTool, StatsCountEachMapsCellsByTileByOtherByteAndUnread) {
+    WriteFile(At("m.qvl"), MapText([](auto& lines) {
+                  lines[0][0] = 'B';
+                  lines[1].replace(1, 3, "aaa");
+                  lines[2][9] = '\xFF';
+                  lines.resize(44);
+              }));
+    const ToolRun run = Qvl2Png({"--stats", At("m.qvl"), At("missing.qvl")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(HasLine(run.output, At("missing.qvl") + ": File not found.")) << run.output;
+    const std::vector<std::string> lines = LinesStartingWith(run.output, At("m.qvl") + "\t");
+    ASSERT_EQ(lines.size(), 62u + 2 + 1 + 1) << run.output;
+    const std::string m = At("m.qvl");
+    EXPECT_EQ(lines[0], m + "\ttile\t0\t0xB4\t0\tgrey metal panel with a red and a black slot");
+    EXPECT_EQ(lines[15], m + "\ttile\t15\t0x32 '2'\t2811\tochre sand");
+    EXPECT_EQ(lines[24], m + "\ttile\t24\t0x42 'B'\t1\tgrey boulder on dark earth");
+    EXPECT_EQ(lines[62], m + "\tbyte\t29\t0x61 'a'\t3\tno tile code, shown as tile 29");
+    EXPECT_EQ(lines[63], m + "\tbyte\t29\t0xFF\t1\tno tile code, shown as tile 29");
+    EXPECT_EQ(lines[64], m + "\tunread\t0\t\t64\tnot in the file, shown as tile 0");
+    EXPECT_EQ(lines[65], m + "\ttotal\t\t\t2880\t");
+
+    const ToolRun json =
+        Qvl2Png({"--stats", "--json", At("m.qvl")}, RLIM_INFINITY, Errors::Dropped);
+    EXPECT_EQ(json.exitCode, 0);
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.output), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.output;
+    const QJsonObject map = document.object()["maps"].toArray().at(0).toObject();
+    EXPECT_EQ(map["map"].toString().toStdString(), m);
+    const QJsonArray tiles = map["tiles"].toArray();
+    ASSERT_EQ(tiles.size(), 62);
+    EXPECT_EQ(
+        tiles.at(24).toObject(),
+        (QJsonObject{
+            {"tile", 24}, {"code", 0x42}, {"count", 1}, {"name", "grey boulder on dark earth"}}));
+    EXPECT_EQ(map["otherBytes"].toArray(),
+              (QJsonArray{QJsonObject{{"code", 0x61}, {"shownAs", 29}, {"count", 3}},
+                          QJsonObject{{"code", 0xFF}, {"shownAs", 29}, {"count", 1}}}));
+    EXPECT_EQ(map["unread"].toInt(), 64);
+    int counted = map["unread"].toInt();
+    for (const auto& tile : tiles) {
+        counted += tile.toObject()["count"].toInt();
+    }
+    for (const auto& other : map["otherBytes"].toArray()) {
+        counted += other.toObject()["count"].toInt();
+    }
+    EXPECT_EQ(counted, map["total"].toInt());
+    EXPECT_EQ(counted, 2880);
+}
+
+TEST_F(Qvl2PngTool, DiffListsAndOutlinesEachChangedCellAndExitsAsCmpDoes) {
+    WriteFile(At("old.qvl"), MapText());
+    WriteFile(At("new.qvl"), MapText([](auto& lines) {
+                  lines[2][5] = 'B';
+                  lines[7][0] = 'a';
+                  lines[44].resize(62);
+              }));
+    ASSERT_EQ(Qvl2Png({At("new.qvl"), "-o", At("plain")}).exitCode, 0);
+    const ToolRun run = Qvl2Png({"--diff", At("old.qvl"), At("new.qvl"), At("d.png")});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, "row "),
+              (std::vector<std::string>{
+                  "row 2, column 5: 0x32 '2', tile 15 -> 0x42 'B', tile 24",
+                  "row 7, column 0: 0x32 '2', tile 15 -> 0x61 'a', tile 29",
+                  "row 44, column 62: 0x32 '2', tile 15 -> not in the file, tile 0",
+                  "row 44, column 63: 0x32 '2', tile 15 -> not in the file, tile 0",
+              }));
+    ExpectOutlined(Picture(At("plain/new.png")), Picture(At("d.png")),
+                   {{2, 5}, {7, 0}, {44, 62}, {44, 63}}, qRgb(0, 0, 255));
+
+    const ToolRun same = Qvl2Png({"--diff", At("new.qvl"), At("new.qvl"), At("same.png")});
+    EXPECT_EQ(same.exitCode, 0) << same.output;
+    EXPECT_TRUE(LinesStartingWith(same.output, "row ").empty());
+    EXPECT_EQ(Picture(At("same.png")), Picture(At("plain/new.png")));
+
+    const auto before = Contents();
+    const ToolRun missing = Qvl2Png({"--diff", At("old.qvl"), At("gone.qvl"), At("x.png")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(HasLine(missing.output, At("gone.qvl") + ": File not found.")) << missing.output;
+    const ToolRun onMap = Qvl2Png({"--diff", At("old.qvl"), At("new.qvl"), At("old.qvl")});
+    EXPECT_EQ(onMap.exitCode, 2) << onMap.output;
+    EXPECT_EQ(Contents(), before);
 }
 
 }  // namespace

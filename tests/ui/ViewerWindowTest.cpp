@@ -18,6 +18,8 @@
 
 #include "ChangeWatch.h"
 #include "DisplayModeSource.h"
+#include "LegendWindow.h"
+#include "TileLegend.h"
 #include "ViewerFixture.h"
 #include "WidgetTestHelpers.h"
 
@@ -142,6 +144,14 @@ TEST_F(ViewerFixture, EveryKeyButTabRereadsTheMapFromDisk) {
         {Qt::Key_Tab, {}, false},
         {Qt::Key_Backtab, Qt::ShiftModifier, false},
         {Qt::Key_Tab, Qt::ControlModifier, true},
+        {Qt::Key_F1, {}, true},
+        {Qt::Key_L, Qt::ControlModifier, true},
+        {Qt::Key_G, Qt::ControlModifier, true},
+        {Qt::Key_L, Qt::ControlModifier, true},
+        {Qt::Key_G, Qt::ControlModifier, true},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_Minus, Qt::ControlModifier, true},
+        {Qt::Key_0, Qt::ControlModifier, true},
     };
     char code = '4';
     for (const auto& item : cases) {
@@ -531,6 +541,116 @@ TEST_F(ViewerFixture, HoverNamesTheCellUnderTheMouseAndFollowsTheMap) {
     Press(Qt::Key_Return, Qt::AltModifier);
     ASSERT_TRUE(Form1->DXDraw->Options().testFlag(doFullScreen));
     EXPECT_EQ(ToolTipAt(Form1->DXDraw, {5, 5}), std::string());
+}
+
+// The frame a tick presents now, the map's part of it.
+QImage TickedPicture() {
+    Form1->DXTimerTimer(1);
+    return Form1->DXDraw->PresentedFrame().copy(0, 0, 640, 450);
+}
+
+TEST_F(ViewerFixture, CtrlLMarksTheChecksCellsAndTheirFindingsFollowTheMapUntilItIsOff) {
+    OpenMap(0);
+    const QImage plain = TickedPicture();
+    const QRgb magenta = qRgb(255, 0, 255);
+    // The cell (2, 5) holds a byte that is no tile code; its outline's corner is magenta.
+    std::string map = FullMap('1');
+    map[2 * 66 + 5] = 'a';
+    maps.Write("a.qvl", map);
+    PressAlone(Qt::Key_X);
+    const QImage unmarked = TickedPicture();
+    EXPECT_NE(unmarked.pixel(50, 20), magenta);
+    PressAlone(Qt::Key_L, Qt::ControlModifier);
+    const QImage marked = TickedPicture();
+    int changed = 0;
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool outline =
+                QRect(50, 20, 10, 10).contains(x, y) && !QRect(52, 22, 6, 6).contains(x, y);
+            EXPECT_EQ(marked.pixel(x, y) == magenta, outline) << x << "," << y;
+            changed += marked.pixel(x, y) != unmarked.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(changed, 100 - 36);
+    EXPECT_EQ(ToolTipAt(Form1->DXDraw, {55, 25}),
+              std::string("row 2, column 5 · 0x61 'a' is not a tile code: shown as ") + Rock +
+                  "\n0x61 'a' is not a tile code: shown as tile 29.");
+
+    // A live save moves the mark; the next key reads it as every key does.
+    map = FullMap('1');
+    map[0] = 'a';
+    maps.Write("a.qvl", map);
+    PressAlone(Qt::Key_X);
+    const QImage moved = TickedPicture();
+    EXPECT_EQ(moved.pixel(0, 0), magenta);
+    EXPECT_NE(moved.pixel(50, 20), magenta);
+
+    PressAlone(Qt::Key_L, Qt::ControlModifier);
+    maps.Write("a.qvl", FullMap('1'));
+    PressAlone(Qt::Key_X);
+    EXPECT_EQ(TickedPicture(), plain);
+}
+
+TEST_F(ViewerFixture, CtrlGDrawsTheGridOverTheFrameUntilItIsOff) {
+    OpenMap(0);
+    const QImage plain = TickedPicture();
+    PressAlone(Qt::Key_G, Qt::ControlModifier);
+    const QImage grid = TickedPicture();
+    for (const QPoint on : {QPoint(80, 3), QPoint(560, 300), QPoint(300, 80), QPoint(30, 400)}) {
+        EXPECT_EQ(grid.pixel(on), qRgb(0, 255, 255)) << on.x() << "," << on.y();
+    }
+    EXPECT_EQ(grid.pixel(300, 200), plain.pixel(300, 200));
+    PressAlone(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(TickedPicture(), plain);
+}
+
+// The offscreen screen (800 × 600) holds the viewer at 1 × only; the larger scales are the
+// desktop tests'.
+TEST_F(ViewerFixture, AfterAZoomKeyTheSurfaceKeepsItsSizeAndALargerWindowShowsItCentred) {
+    OpenMap(0);
+    // Back from full screen the window is sizeable; made larger, its picture follows it from
+    // the top-left corner, as before any zoom key.
+    Press(Qt::Key_Return, Qt::AltModifier);
+    Press(Qt::Key_Return, Qt::AltModifier);
+    ASSERT_EQ(Form1->GetBorderStyle(), BorderStyle::bsSizeable);
+    Form1->resize(780, 580);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->DXDraw->size() == QSize(780, 550); }));
+    EXPECT_EQ(Form1->DXDraw->Surface().Width(), 780);
+    EXPECT_EQ(Form1->DXDraw->PictureToWidget().map(QPoint(0, 0)), QPoint(0, 0));
+
+    PressAlone(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form1->Zoom(), 1);
+    EXPECT_EQ(Form1->size(), QSize(640, 480));
+    Form1->resize(780, 580);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->DXDraw->size() == QSize(780, 550); }));
+    EXPECT_EQ(Form1->DXDraw->Surface().Width(), 640);
+    EXPECT_EQ(Form1->DXDraw->Surface().Height(), 450);
+    EXPECT_EQ(Form1->DXDraw->PictureToWidget().map(QPoint(0, 0)), QPoint(70, 50));
+    EXPECT_EQ(TickedPicture().size(), QSize(640, 450));
+    // The tooltip names the cell under the mouse through the placement.
+    const QPoint cell = Form1->DXDraw->PictureToWidget().map(QPoint(405, 127));
+    EXPECT_EQ(ToolTipAt(Form1->DXDraw, cell).substr(0, 17), "row 12, column 40");
+    PressAlone(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 450));
+}
+
+TEST_F(ViewerFixture, F1OpensTheLegendBesideTheRunningViewerAndEscClosesIt) {
+    OpenMap(0);
+    PressAlone(Qt::Key_F1);
+    const auto legends = Form1->findChildren<LegendWindow*>();
+    ASSERT_EQ(legends.size(), 1);
+    LegendWindow* legend = legends.front();
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_TRUE(legend->isWindow());
+    EXPECT_EQ(legend->Picture().size(), LegendSize());
+    EXPECT_TRUE(Form1->DXTimer->Enabled());
+    EXPECT_TRUE(Form1->isVisible());
+    QTest::keyClick(legend, Qt::Key_Escape);
+    EXPECT_FALSE(legend->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+    PressAlone(Qt::Key_F1);
+    EXPECT_EQ(Form1->findChildren<LegendWindow*>().size(), 1);
+    EXPECT_TRUE(legend->isVisible());
 }
 
 TEST_F(ViewerFixture, StepButtonsNameTheMapTheyLeadToAndItsPlace) {

@@ -6,6 +6,10 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 #include <csignal>
@@ -21,28 +25,37 @@
 
 #include "CellDescription.h"
 #include "ErrorText.h"
-#include "FileByteSource.h"
+#include "FindingMarks.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
+#include "GridLines.h"
 #include "ImageView.h"
 #include "IoError.h"
 #include "MapBytes.h"
 #include "MapCells.h"
 #include "MapCheck.h"
+#include "MapDiff.h"
 #include "MapFileName.h"
 #include "MapReader.h"
 #include "MapSheet.h"
+#include "MapStats.h"
 #include "MapThumbnail.h"
 #include "OffscreenFrame.h"
 #include "PicturePlan.h"
 #include "PngWriter.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
+#include "TileCodes.h"
+#include "TileLegend.h"
+#include "TileNames.h"
 #include "TiledProject.h"
 
 namespace {
 
 constexpr int UsageError = 2;
+// What --diff says when the maps differ; UsageError also when a map cannot be read, as cmp and
+// diff say trouble.
+constexpr int MapsDiffer = 1;
 constexpr int MaxScale = 10;
 // Enough to fix a map by; a file that is no map at all would give thousands.
 constexpr std::size_t ListedFindings = 50;
@@ -66,6 +79,22 @@ const char* const Description =
     "0x1A that ends the map. The exit status is 1 when any map has a finding.\n"
     "--describe MAP.qvl ROW COLUMN prints the line the viewer's tooltip shows for that cell\n"
     "after the map's first load: its byte and the tile it shows, by number and name.\n"
+    "--marks outlines the cells --check reports, --grid draws a line every 8 rows and columns\n"
+    "with their numbers; both go with the pictures, --sheet and --diff. --size WxH (or W\u00d7H)\n"
+    "draws each picture the largest that fits the box: each tile the largest whole number of\n"
+    "pixels up to 10, as --thumbnail does, below 64 x 45 scaled to fit; not with --scale or\n"
+    "--sheet.\n"
+    "--legend OUT draws the 62 tiles in index order with their code bytes and names.\n"
+    "--stats counts each map's cells by tile, one tab-separated line each (map, \"tile\", index,\n"
+    "code, count, name), then a line for each byte that is no tile code (\"byte\"), one for the\n"
+    "cells the file does not reach (\"unread\") and the total; with --json the same as JSON.\n"
+    "--diff OLD NEW OUT draws NEW with each cell whose byte differs from OLD outlined, and\n"
+    "prints each such cell: its row and column, the old byte and tile, the new byte and tile.\n"
+    "The exit status is 0 when nothing differs, 1 when something does, 2 on trouble (as\n"
+    "with cmp): a map that cannot be read, a picture that cannot be written.\n"
+    "The legend, the sheet and the --diff picture are written in the format their name's\n"
+    "ending names, among those Qt's image writers know here (.png, .bmp, .ppm, ...); the\n"
+    "sheet, drawn a row at a time, as PNG only.\n"
     "--tiled-project DIR writes DIR/maps.tiled-project, which opens the maps of DIR in the\n"
     "Tiled map editor with the Gravlok map format and tiles, loaded from the folder\n"
     "--tiled-extensions names (by default the one this package installs), and beside it the\n"
@@ -115,6 +144,22 @@ std::optional<int> WholeNumber(const QString& text, int lowest, int highest) {
     return number;
 }
 
+// "640x450" or "640\u00d7450" as a size of 1 x 1 or more; nothing for anything else. The
+// argument's bytes came as Latin-1, so the UTF-8 "\u00d7" arrives as its two bytes.
+std::optional<QSize> BoxSize(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,6})(?:x|X|\u00c3\u0097)(\\d{1,6})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.width() < 1 || size.height() < 1) {
+        return std::nullopt;
+    }
+    return size;
+}
+
 // Makes a missing output directory, as a preview run into a fresh folder expects; the error
 // line when the pictures cannot go there, else empty.
 std::string PrepareOutputDirectory(const std::filesystem::path& directory) {
@@ -137,10 +182,73 @@ std::string PrepareOutputDirectory(const std::filesystem::path& directory) {
     return {};
 }
 
-// The map's picture drawn on a fresh grid and scaled by whole pixels; nothing, with the error
-// box's message in `error`, when the map cannot be read.
-std::optional<QImage> DrawMap(gravlok::OffscreenFrame& frame, const std::string& map, bool overlay,
-                              int scale, std::string& error) {
+struct PictureSettings {
+    bool Overlay = false;
+    int Scale = 1;
+    bool Marks = false;
+    bool Grid = false;
+    std::optional<QSize> Box;  // --size: fit into it instead of scaling
+};
+
+// What --check finds in the map, for its marks; nothing when it cannot be read (then the load
+// has already said so).
+std::vector<gravlok::MapFinding> FindingsOf(const std::string& map) {
+    try {
+        return gravlok::CheckMapFile(map, gravlok::MapCellCount);
+    } catch (const gravlok::IoError&) {
+        return {};
+    }
+}
+
+// The map's picture on the frame with what the settings add over it: the overlay, then the grid,
+// then the marks, so that a mark shows over all.
+void DrawLayers(gravlok::OffscreenFrame& frame, const gravlok::MapCells& cells,
+                const std::string& map, const PictureSettings& settings) {
+    gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
+    if (settings.Overlay) {
+        gravlok::SurfaceCanvas canvas(frame.Picture);
+        gravlok::DrawOverlay(canvas, 0, map);
+    }
+    if (settings.Grid) {
+        gravlok::DrawGrid(frame.Picture);
+    }
+    if (settings.Marks) {
+        gravlok::DrawMarks(frame.Picture, FindingsOf(map));
+    }
+}
+
+// The size of the picture that fits the box: each tile the largest whole number of pixels up
+// to its own 10, or, in a box smaller than a pixel a tile, the largest size of the map's shape.
+QSize SizeInBox(QSize box) {
+    const int tile = std::min(
+        {gravlok::TilePixels, box.width() / gravlok::MapWidth, box.height() / gravlok::MapHeight});
+    if (tile > 0) {
+        return {gravlok::MapWidth * tile, gravlok::MapHeight * tile};
+    }
+    const QSize fitted = QSize(gravlok::FrameWidth, gravlok::FrameHeight)
+                             .scaled(box, Qt::KeepAspectRatio)
+                             .expandedTo(QSize(1, 1));
+    return fitted;
+}
+
+// The frame's picture as it is written: scaled by whole pixels, or fitted into the box.
+QImage Presented(const gravlok::PixelBuffer& picture, const PictureSettings& settings) {
+    if (settings.Box) {
+        const QSize size = SizeInBox(*settings.Box);
+        return gravlok::ImageView(gravlok::ScaledNearest(picture, size.width(), size.height()))
+            .copy();
+    }
+    const QImage view = gravlok::ImageView(picture).copy();
+    if (settings.Scale == 1) {
+        return view;
+    }
+    return view.scaled(view.size() * settings.Scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The map's picture drawn on a fresh grid as the settings ask; nothing, with the error box's
+// message in `error`, when the map cannot be read.
+std::optional<QImage> DrawMap(gravlok::OffscreenFrame& frame, const std::string& map,
+                              const PictureSettings& settings, std::string& error) {
     gravlok::MapCells cells;
     try {
         gravlok::LoadMap(map, cells);
@@ -148,36 +256,44 @@ std::optional<QImage> DrawMap(gravlok::OffscreenFrame& frame, const std::string&
         error = gravlok::ErrorText(std::string(failure.what()));
         return std::nullopt;
     }
-    gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
-    if (overlay) {
-        gravlok::SurfaceCanvas canvas(frame.Picture);
-        gravlok::DrawOverlay(canvas, 0, map);
-    }
-    const QImage picture = gravlok::ImageView(std::as_const(frame.Picture)).copy();
-    if (scale == 1) {
-        return picture;
-    }
-    return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    DrawLayers(frame, cells, map, settings);
+    return Presented(frame.Picture, settings);
 }
 
-// Writes the picture as a PNG file; false, with the error line after `name` printed, when it
-// cannot.
-bool WritePng(const QImage& picture, const std::filesystem::path& path, const std::string& name,
-              mode_t permissions = 0666) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+// Writes the picture in the image format (a name Qt's writers know); false, with the error line
+// after `name` printed, when it cannot.
+bool WritePicture(const QImage& picture, const std::filesystem::path& path, const std::string& name,
+                  const QByteArray& format = "png", mode_t permissions = 0666) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, format.constData())) {
         PrintError(name + ": Cannot encode its picture.");
         return false;
     }
     try {
-        gravlok::ReplaceFile(path, std::string_view(png.constData(), png.size()), permissions);
+        gravlok::ReplaceFile(path, std::string_view(encoded.constData(), encoded.size()),
+                             permissions);
     } catch (const gravlok::IoError& error) {
         PrintError(name + ": Cannot write " + path.native() + ": " +
                    gravlok::ErrorText(std::string(error.what())));
         return false;
     }
     return true;
+}
+
+// The image format a picture named so is written in: its name's ending, among the formats Qt's
+// writers know; nothing, with the line that says so printed, for another ending.
+std::optional<QByteArray> FormatFor(const std::filesystem::path& path) {
+    const QByteArray ending = QByteArray::fromStdString(path.extension().native()).mid(1).toLower();
+    const QList<QByteArray> known = QImageWriter::supportedImageFormats();
+    if (!ending.isEmpty() && known.contains(ending)) {
+        return ending;
+    }
+    PrintError("qvl2png: " + path.native() + ": No image format is known by " +
+               (ending.isEmpty() ? std::string("a name without an ending")
+                                 : "the ending ." + ending.toStdString()) +
+               "; the formats here are ." + known.join(", .").toStdString() + ".");
+    return std::nullopt;
 }
 
 // Makes the tiles and the surface to draw on; false, with the error line printed, when the
@@ -199,11 +315,6 @@ bool PrintErrors(const std::vector<std::string>& lines) {
     return !lines.empty();
 }
 
-struct PictureSettings {
-    bool Overlay = false;
-    int Scale = 1;
-};
-
 int DrawPictures(const std::vector<std::string>& maps, const std::filesystem::path& outputDirectory,
                  PictureSettings settings) {
     const std::vector<gravlok::MapPicture> plan = gravlok::PlanPictures(maps, outputDirectory);
@@ -223,12 +334,11 @@ int DrawPictures(const std::vector<std::string>& maps, const std::filesystem::pa
     bool allDrawn = true;
     for (const gravlok::MapPicture& job : plan) {
         std::string error;
-        const std::optional<QImage> picture =
-            DrawMap(*frame, job.map, settings.Overlay, settings.Scale, error);
+        const std::optional<QImage> picture = DrawMap(*frame, job.map, settings, error);
         if (!picture) {
             PrintError(job.map + ": " + error);
         }
-        allDrawn = picture && WritePng(*picture, job.picture, job.map) && allDrawn;
+        allDrawn = picture && WritePicture(*picture, job.picture, job.map) && allDrawn;
     }
     return allDrawn ? 0 : 1;
 }
@@ -243,11 +353,7 @@ std::optional<std::string> DrawMapInto(gravlok::OffscreenFrame& frame, const std
     } catch (const gravlok::IoError& failure) {
         return gravlok::ErrorText(std::string(failure.what()));
     }
-    gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
-    if (settings.Overlay) {
-        gravlok::SurfaceCanvas canvas(frame.Picture);
-        gravlok::DrawOverlay(canvas, 0, map);
-    }
+    DrawLayers(frame, cells, map, settings);
     picture = gravlok::ScaledNearest(frame.Picture, picture.Width(), picture.Height());
     return std::nullopt;
 }
@@ -258,6 +364,13 @@ std::optional<std::string> DrawMapInto(gravlok::OffscreenFrame& frame, const std
 int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::path& sheetPath,
                  PictureSettings settings) {
     if (PrintErrors(gravlok::OutputClashes(maps, sheetPath, "sheet"))) {
+        return UsageError;
+    }
+    if (const std::optional<QByteArray> format = FormatFor(sheetPath); !format) {
+        return UsageError;
+    } else if (*format != "png") {
+        PrintError("qvl2png: " + sheetPath.native() +
+                   ": A sheet is written as PNG only, a row at a time; name it .png.");
         return UsageError;
     }
     const std::string noMemory =
@@ -345,8 +458,7 @@ int CheckMaps(const std::vector<std::string>& maps) {
     for (const std::string& map : maps) {
         std::vector<gravlok::MapFinding> findings;
         try {
-            gravlok::FileByteSource source(map);
-            findings = gravlok::CheckMap(source, ListedFindings + 1);
+            findings = gravlok::CheckMapFile(map, ListedFindings + 1);
         } catch (const gravlok::IoError& error) {
             PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
             allClean = false;
@@ -406,6 +518,153 @@ int MakeTiledProject(const std::filesystem::path& directory,
         return 1;
     }
     return 0;
+}
+
+int WriteLegend(const std::filesystem::path& legend) {
+    const std::optional<QByteArray> format = FormatFor(legend);
+    if (!format) {
+        return UsageError;
+    }
+    std::optional<gravlok::OffscreenFrame> frame;
+    if (!MakeFrame(frame)) {
+        return 1;
+    }
+    return WritePicture(gravlok::LegendPicture(frame->Tiles), legend, "qvl2png", *format) ? 0 : 1;
+}
+
+std::string CodeText(std::uint8_t code) {
+    return gravlok::ByteText(code);
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The counts as lines of tab-separated fields: map, what is counted, tile, code, count, name.
+void PrintStats(const std::string& map, const gravlok::MapStats& stats) {
+    for (int tile = 0; tile < gravlok::TileCount; ++tile) {
+        const auto index = static_cast<std::size_t>(tile);
+        std::printf("%s\ttile\t%d\t%s\t%d\t%s\n", map.c_str(), tile,
+                    CodeText(gravlok::TileCodes[index]).c_str(), stats.Tiles[index],
+                    std::string(gravlok::TileNames[index]).c_str());
+    }
+    for (const auto& [code, count] : stats.OtherBytes) {
+        std::printf("%s\tbyte\t%d\t%s\t%d\tno tile code, shown as tile %d\n", map.c_str(),
+                    gravlok::TileIndexOf(code), CodeText(code).c_str(), count,
+                    gravlok::TileIndexOf(code));
+    }
+    std::printf("%s\tunread\t0\t\t%d\tnot in the file, shown as tile 0\n", map.c_str(),
+                stats.Unread);
+    std::printf("%s\ttotal\t\t\t%zu\t\n", map.c_str(), gravlok::MapCellCount);
+}
+
+// The same counts for scripts. A name that is not valid UTF-8 has its stray bytes replaced, as
+// JSON holds text only.
+QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
+    QJsonArray tiles;
+    for (int tile = 0; tile < gravlok::TileCount; ++tile) {
+        const auto index = static_cast<std::size_t>(tile);
+        tiles.append(QJsonObject{
+            {QStringLiteral("tile"), tile},
+            {QStringLiteral("code"), gravlok::TileCodes[index]},
+            {QStringLiteral("count"), stats.Tiles[index]},
+            {QStringLiteral("name"), Utf8(std::string(gravlok::TileNames[index]))},
+        });
+    }
+    QJsonArray others;
+    for (const auto& [code, count] : stats.OtherBytes) {
+        others.append(QJsonObject{
+            {QStringLiteral("code"), code},
+            {QStringLiteral("shownAs"), gravlok::TileIndexOf(code)},
+            {QStringLiteral("count"), count},
+        });
+    }
+    return {
+        {QStringLiteral("map"), Utf8(map)},
+        {QStringLiteral("tiles"), tiles},
+        {QStringLiteral("otherBytes"), others},
+        {QStringLiteral("unread"), stats.Unread},
+        {QStringLiteral("total"), static_cast<qint64>(gravlok::MapCellCount)},
+    };
+}
+
+// Each map read into a fresh grid, as the viewer's first load reads it.
+int CountMaps(const std::vector<std::string>& maps, bool json) {
+    bool allRead = true;
+    QJsonArray counted;
+    for (const std::string& map : maps) {
+        gravlok::MapCells cells;
+        gravlok::MapBytes bytes;
+        try {
+            gravlok::LoadMap(map, cells, bytes);
+        } catch (const gravlok::IoError& error) {
+            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            allRead = false;
+            continue;
+        }
+        const gravlok::MapStats stats = gravlok::CountCells(bytes);
+        if (json) {
+            counted.append(StatsJson(map, stats));
+        } else {
+            PrintStats(map, stats);
+        }
+    }
+    if (json) {
+        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("maps"), counted}})
+                       .toJson(QJsonDocument::Indented)
+                       .constData(),
+                   stdout);
+    }
+    return allRead ? 0 : 1;
+}
+
+std::string SideText(std::optional<std::uint8_t> code, gravlok::TileIndex tile) {
+    return (code ? CodeText(*code) : std::string("not in the file")) + ", tile " +
+           std::to_string(tile);
+}
+
+int DiffMaps(const std::string& oldMap, const std::string& newMap,
+             const std::filesystem::path& output, const PictureSettings& settings) {
+    if (PrintErrors(gravlok::OutputClashes({oldMap, newMap}, output, "picture"))) {
+        return UsageError;
+    }
+    const std::optional<QByteArray> format = FormatFor(output);
+    if (!format) {
+        return UsageError;
+    }
+    gravlok::MapCells oldCells;
+    gravlok::MapBytes oldBytes;
+    gravlok::MapCells newCells;
+    gravlok::MapBytes newBytes;
+    for (const auto& [map, cells, bytes] :
+         {std::tie(oldMap, oldCells, oldBytes), std::tie(newMap, newCells, newBytes)}) {
+        try {
+            gravlok::LoadMap(map, cells, bytes);
+        } catch (const gravlok::IoError& error) {
+            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            return UsageError;
+        }
+    }
+    const std::vector<gravlok::CellChange> changes =
+        gravlok::ChangedCells(oldCells, oldBytes, newCells, newBytes);
+    for (const gravlok::CellChange& change : changes) {
+        std::printf("row %d, column %d: %s -> %s\n", change.Row, change.Column,
+                    SideText(change.OldByte, change.OldTile).c_str(),
+                    SideText(change.NewByte, change.NewTile).c_str());
+    }
+    std::optional<gravlok::OffscreenFrame> frame;
+    if (!MakeFrame(frame)) {
+        return UsageError;
+    }
+    DrawLayers(*frame, newCells, newMap, settings);
+    for (const gravlok::CellChange& change : changes) {
+        gravlok::DrawOutline(frame->Picture, {change.Row, change.Column, 1, 1},
+                             gravlok::ChangeColor);
+    }
+    if (!WritePicture(Presented(frame->Picture, settings), output, newMap, *format)) {
+        return UsageError;
+    }
+    return changes.empty() ? 0 : MapsDiffer;
 }
 
 QString Spelling(const QCommandLineOption& option) {
@@ -473,10 +732,32 @@ int main(int argc, char** argv) {
                        "(default: %1).")
             .arg(QString::fromUtf8(GRAVLOK_TILED_EXTENSION_DIR)),
         QStringLiteral("DIR"));
+    const QCommandLineOption marksOption(QStringLiteral("marks"),
+                                         QStringLiteral("Outline the cells --check reports."));
+    const QCommandLineOption gridOption(
+        QStringLiteral("grid"),
+        QStringLiteral("Draw a line every 8 rows and columns, with their numbers."));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"),
+        QStringLiteral("Draw each picture the largest that fits <W>x<H> by whole steps down."),
+        QStringLiteral("WxH"));
+    const QCommandLineOption legendOption(
+        QStringLiteral("legend"),
+        QStringLiteral("Draw the tiles with their codes and names to <OUT>; takes no maps."),
+        QStringLiteral("OUT"));
+    const QCommandLineOption statsOption(QStringLiteral("stats"),
+                                         QStringLiteral("Count each map's cells by tile."));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("With --stats: print the counts as JSON."));
+    const QCommandLineOption diffOption(
+        QStringLiteral("diff"),
+        QStringLiteral("Draw NEW with the cells that differ from OLD outlined, to OUT, and list "
+                       "them: OLD NEW OUT."));
     for (const QCommandLineOption* option :
          {&helpOption, &helpAllOption, &versionOption, &outputOption, &overlayOption, &scaleOption,
-          &sheetOption, &thumbnailOption, &checkOption, &describeOption, &tiledProjectOption,
-          &tiledExtensionsOption}) {
+          &marksOption, &gridOption, &sizeOption, &sheetOption, &thumbnailOption, &checkOption,
+          &describeOption, &legendOption, &statsOption, &jsonOption, &diffOption,
+          &tiledProjectOption, &tiledExtensionsOption}) {
         parser.addOption(*option);
     }
     // Every argument is the tool's own, read before Qt starts: Qt would take out of them what
@@ -517,33 +798,29 @@ int main(int argc, char** argv) {
     for (const QString& name : parser.positionalArguments()) {
         names.push_back(Bytes(name));
     }
-    if (names.empty()) {
-        PrintError(Bytes(HelpText(parser).section(u'\n', 0, 0) + " Try 'qvl2png --help'."));
-        return UsageError;
-    }
-
-    // A tool for scripts and build machines: no window, no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Qt is handed the tool's name alone.
-    int qtArgumentCount = 1;
-    QGuiApplication application(qtArgumentCount, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
 
     // What each way of running takes: its options, and how many names follow.
+    constexpr std::size_t AnyNumber = std::numeric_limits<std::size_t>::max();
     struct Mode {
         const QCommandLineOption* option;  // none: pictures beside the maps
         std::vector<const QCommandLineOption*> takes;
-        std::size_t names;  // 0: any number
+        std::size_t names;  // AnyNumber: one or more
         const char* namesWanted;
     };
+    const std::vector<const QCommandLineOption*> drawing{&overlayOption, &scaleOption, &marksOption,
+                                                         &gridOption, &sizeOption};
     const Mode modes[] = {
-        {nullptr, {&outputOption, &overlayOption, &scaleOption}, 0, ""},
-        {&sheetOption, {&overlayOption, &scaleOption}, 0, ""},
+        {nullptr,
+         {&outputOption, &overlayOption, &scaleOption, &marksOption, &gridOption, &sizeOption},
+         AnyNumber,
+         ""},
+        {&sheetOption, {&overlayOption, &scaleOption, &marksOption, &gridOption}, AnyNumber, ""},
         {&thumbnailOption, {}, 2, "the map and the thumbnail's name"},
-        {&checkOption, {}, 0, ""},
+        {&checkOption, {}, AnyNumber, ""},
         {&describeOption, {}, 3, "the map, a row and a column"},
+        {&legendOption, {}, 0, "no maps"},
+        {&statsOption, {&jsonOption}, AnyNumber, ""},
+        {&diffOption, drawing, 3, "the old map, the new map and the picture's name"},
     };
     const Mode* mode = &modes[0];
     for (const Mode& candidate : std::span(modes).subspan(1)) {
@@ -557,21 +834,52 @@ int main(int argc, char** argv) {
         }
         mode = &candidate;
     }
-    for (const QCommandLineOption* option : modes[0].takes) {
-        if (mode->option != nullptr && parser.isSet(*option) &&
-            std::find(mode->takes.begin(), mode->takes.end(), option) == mode->takes.end()) {
-            PrintError(Bytes("qvl2png: " + Spelling(*option) + " cannot be used with " +
-                             Spelling(*mode->option) + "."));
-            return UsageError;
+    for (const QCommandLineOption* option : {&outputOption, &overlayOption, &scaleOption,
+                                             &marksOption, &gridOption, &sizeOption, &jsonOption}) {
+        if (!parser.isSet(*option) ||
+            std::find(mode->takes.begin(), mode->takes.end(), option) != mode->takes.end()) {
+            continue;
         }
+        PrintError(
+            Bytes("qvl2png: " + Spelling(*option) +
+                  (mode->option != nullptr ? " cannot be used with " + Spelling(*mode->option) + "."
+                                           : QStringLiteral(" goes with --stats only."))));
+        return UsageError;
     }
-    if (mode->names != 0 && names.size() != mode->names) {
+    if (mode->names == AnyNumber && names.empty()) {
+        PrintError(Bytes(HelpText(parser).section(u'\n', 0, 0) + " Try 'qvl2png --help'."));
+        return UsageError;
+    }
+    if (mode->names != AnyNumber && names.size() != mode->names) {
         PrintError("qvl2png: " + Bytes(Spelling(*mode->option)) + " takes " + mode->namesWanted +
                    ".");
         return UsageError;
     }
+    if (parser.isSet(sizeOption) && parser.isSet(scaleOption)) {
+        PrintError("qvl2png: --size and --scale cannot be used together.");
+        return UsageError;
+    }
 
-    PictureSettings settings{parser.isSet(overlayOption), 1};
+    // A tool for scripts and build machines: no window, no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Qt is handed the tool's name alone.
+    int qtArgumentCount = 1;
+    QGuiApplication application(qtArgumentCount, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
+
+    PictureSettings settings{parser.isSet(overlayOption), 1, parser.isSet(marksOption),
+                             parser.isSet(gridOption), std::nullopt};
+    if (parser.isSet(sizeOption)) {
+        settings.Box = BoxSize(parser.value(sizeOption));
+        if (!settings.Box) {
+            PrintError(
+                "qvl2png: The size must be a width and a height in pixels, 1 or more, as in "
+                "640x450.");
+            return UsageError;
+        }
+    }
     if (parser.isSet(scaleOption)) {
         const std::optional<int> scale = WholeNumber(parser.value(scaleOption), 1, MaxScale);
         if (!scale) {
@@ -593,6 +901,16 @@ int main(int argc, char** argv) {
     }
     if (mode->option == &checkOption) {
         return CheckMaps(names);
+    }
+    if (mode->option == &statsOption) {
+        return CountMaps(names, parser.isSet(jsonOption));
+    }
+    if (mode->option == &legendOption) {
+        const std::filesystem::path legend = Bytes(parser.value(legendOption));
+        return WriteLegend(legend);
+    }
+    if (mode->option == &diffOption) {
+        return DiffMaps(names[0], names[1], names[2], settings);
     }
     if (mode->option == &describeOption) {
         const std::optional<int> row =

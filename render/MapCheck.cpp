@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CellDescription.h"
+#include "FileByteSource.h"
 #include "MapByteReader.h"
 #include "MapGeometry.h"
 #include "TileCodes.h"
@@ -15,14 +16,22 @@ namespace {
 // A longer line is only scanned for its end, as the reader does; its length is then unknown.
 constexpr std::size_t CountedLineLength = 1 << 20;
 
+CellBlock NearestCell(int row, std::size_t column) {
+    return {std::min(row, MapHeight - 1),
+            static_cast<int>(std::min<std::size_t>(column, MapWidth - 1)), 1, 1};
+}
+
 class Findings {
   public:
     explicit Findings(std::size_t limit) : limit_(limit) {}
 
     bool Full() const { return list_.size() >= limit_; }
     void Add(int row, std::size_t column, std::string message) {
+        Add(row, column, std::move(message), NearestCell(row, column));
+    }
+    void Add(int row, std::size_t column, std::string message, CellBlock cells) {
         if (!Full()) {
-            list_.push_back({row, static_cast<int>(column), std::move(message)});
+            list_.push_back({row, static_cast<int>(column), std::move(message), cells});
         }
     }
     // Within a line the length is known last; it still comes before what lies beyond it.
@@ -63,10 +72,15 @@ std::size_t CheckLine(MapByteReader& reader, int row, Findings& findings) {
         reader.SkipToLineEnd();
     }
     if (length != MapWidth) {
-        findings.Add(row, std::min<std::size_t>(length, MapWidth),
+        const int reached = static_cast<int>(std::min<std::size_t>(length, MapWidth));
+        // A short line leaves the rest of its row as it was.
+        const CellBlock cells = length < MapWidth ? CellBlock{row, reached, 1, MapWidth - reached}
+                                                  : NearestCell(row, length);
+        findings.Add(row, static_cast<std::size_t>(reached),
                      "The line is " + std::string(uncounted ? "more than " : "") +
                          std::to_string(length) + " bytes long, " + std::to_string(MapWidth) +
-                         " expected.");
+                         " expected.",
+                     cells);
     }
     return length;
 }
@@ -82,8 +96,8 @@ std::vector<MapFinding> CheckMap(ByteSource& source, std::size_t limit) {
     std::size_t endColumn = 0;
     while (!reader.AtFileEnd() && !findings.Full()) {
         if (lines == MapHeight) {
-            findings.Add(lines, 0,
-                         "The map has more than " + std::to_string(MapHeight) + " lines.");
+            findings.Add(lines, 0, "The map has more than " + std::to_string(MapHeight) + " lines.",
+                         {MapHeight - 1, 0, 1, MapWidth});
             return findings.InFileOrder();
         }
         endColumn = CheckLine(reader, lines, findings);
@@ -98,13 +112,19 @@ std::vector<MapFinding> CheckMap(ByteSource& source, std::size_t limit) {
         findings.Add(lines, 0,
                      "The map has " + std::to_string(lines) +
                          (lines == 1 ? " line, " : " lines, ") + std::to_string(MapHeight) +
-                         " expected.");
+                         " expected.",
+                     {lines, 0, MapHeight - lines, MapWidth});
     }
     if (!findings.Full() && reader.DataFollowsEndMark()) {
         findings.Add(endRow, endColumn,
                      "The bytes after this 0x1A, which ends the map, are never read.");
     }
     return findings.InFileOrder();
+}
+
+std::vector<MapFinding> CheckMapFile(const std::string& path, std::size_t limit) {
+    FileByteSource source(path);
+    return CheckMap(source, limit);
 }
 
 }  // namespace gravlok

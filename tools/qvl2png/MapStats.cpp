@@ -1,0 +1,24 @@
+#include "MapStats.h"
+
+#include "TileCodes.h"
+
+namespace gravlok {
+
+MapStats CountCells(const MapBytes& bytes) {
+    MapStats stats;
+    for (int row = 0; row < MapHeight; ++row) {
+        for (int column = 0; column < MapWidth; ++column) {
+            const std::optional<std::uint8_t> code = bytes.At(row, column);
+            if (!code) {
+                ++stats.Unread;
+            } else if (IsTileCode(*code)) {
+                ++stats.Tiles[TileIndexOf(*code)];
+            } else {
+                ++stats.OtherBytes[*code];
+            }
+        }
+    }
+    return stats;
+}
+
+}  // namespace gravlok
