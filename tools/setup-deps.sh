@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb openbox xdotool x11-apps x11-utils imagemagick xclip
+    xvfb openbox xdotool x11-apps x11-utils imagemagick xclip dbus-daemon
     weston libweston-10-dev xwayland
     fonts-dejavu-core unicode-data
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db

@@ -24,6 +24,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption newWindow(
+        QStringLiteral("new-window"),
+        QStringLiteral("Opens PATH in a viewer of its own, not in the one already running."));
+    parser.addOption(newWindow);
     parser.addPositionalArgument(
         QStringLiteral("path"),
         QStringLiteral("A map to view, or a directory to open in the browser."),
@@ -55,5 +59,5 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return usageError(
             QStringLiteral("Give one map or directory at most, not %1.").arg(paths.size()));
     }
-    return {CommandLine::Action::Run, paths.value(0), {}};
+    return {CommandLine::Action::Run, paths.value(0), {}, parser.isSet(newWindow)};
 }

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the user asked for on the command line: `gravlok-viewer [PATH]`, --help or --version.
+// What the user asked for on the command line: `gravlok-viewer [--new-window] [PATH]`, --help or
+// --version.
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, UsageError };
 
@@ -12,6 +13,8 @@ struct CommandLine {
     QString path;
     // What to print for the help, the version or the usage error, in one line for the error.
     QString text;
+    // A program of its own, even while a viewer runs in the session.
+    bool newWindow = false;
 };
 
 // Reads the program's arguments, its own name first. Unknown options and more than one path

@@ -18,3 +18,9 @@ QString StartDirectoryFor(const QString& path);
 // when `path` names anything but a directory, what opening it gives (the viewer on a map). When
 // it cannot be opened the browser shows and the error box tells why once the event loop runs.
 void ShowFirstWindow(const QString& path);
+
+// Opens a path that a later start handed to this running program, as naming it on the command
+// line does, and brings the window it shows to the front where the window system lets a program
+// do so. When it cannot be opened, the error box says why over the window in front, as after a
+// drop.
+void OpenHandedPath(const QString& path);
