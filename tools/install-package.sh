@@ -24,20 +24,22 @@ fi
 profiles=()
 options="noautodbgsym parallel=$(nproc)"
 if [ "${GRAVLOK_PACKAGE_TESTS:-0}" != 1 ]; then
-    profiles=(-P nocheck)
+    profiles=(nocheck)
     options="$options nocheck"
 fi
+# apt-get and dpkg-checkbuilddeps take "-P LIST", dpkg-buildpackage only "-PLIST".
+profile_option=("${profiles[@]/#/-P}")
 
 build_tools_missing() {
     command -v dpkg-checkbuilddeps >/dev/null || return 0
-    dpkg-checkbuilddeps "${profiles[@]}" 2>/dev/null || return 0
+    dpkg-checkbuilddeps "${profile_option[@]}" 2>/dev/null || return 0
     ! dpkg-query -W -f='${Status}' lintian 2>/dev/null | grep -q 'install ok installed'
 }
 if build_tools_missing; then
     echo "Installing what building the package needs"
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -q --no-install-recommends \
-        "${profiles[@]}" ./
+        "${profile_option[@]}" ./
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends lintian
 fi
 
@@ -58,7 +60,7 @@ git clone --quiet --no-local . "$work/gravlok-viewer"
     } >"$work/changelog"
     mv "$work/changelog" debian/changelog
     DEB_BUILD_OPTIONS="$options ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b \
-        "${profiles[@]}"
+        "${profile_option[@]}"
 )
 
 package="gravlok-viewer_${version}_$(dpkg --print-architecture).deb"

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -187,26 +186,16 @@ double HandOverOnce(const ScreenGrab& grab, const QRect& picture, const XSession
     return std::chrono::duration<double, std::milli>(shown - start).count();
 }
 
-void WriteMap(const QString& path, int seed) {
-    QFile file(path);
-    const std::string bytes =
-        gravlok::e2e::FixtureMap::Patterned(seed, gravlok::MapHeight, gravlok::MapWidth)
-            .FileBytes();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-        throw std::runtime_error("cannot write a map");
-    }
-}
-
 int RunHandOverBenchmark(int runs) {
     XSession session(ScreenSize);
     session.StartSessionBus();
     MapWatch watch(session.Environment().value(QStringLiteral("DISPLAY")));
     QTemporaryDir maps;
     const QStringList names{QStringLiteral("a.qvl"), QStringLiteral("b.qvl")};
-    WriteMap(QDir(maps.path()).filePath(names[0]), 1);
-    WriteMap(QDir(maps.path()).filePath(names[1]), 2);
+    for (int seed : {0, 1}) {
+        FixtureMap::Patterned(seed, gravlok::MapHeight, gravlok::MapWidth)
+            .WriteTo(QDir(maps.path()).filePath(names[seed]).toStdString());
+    }
     const ViewerDriver first(session, maps.path(), {names[0]});
     const WindowId viewer = first.AwaitViewer();
     const QRect client = first.Screen().ClientRect(viewer);

@@ -3,7 +3,6 @@
 // session bus of its own here, which no other test's programs see.
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,12 +53,8 @@ class SingleViewer : public ::testing::Test {
         }
     }
 
-    void WriteMap(const QString& name, const FixtureMap& map) {
-        QFile file(QDir(mapDirectory_.path()).filePath(name));
-        const std::string bytes = map.FileBytes();
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
-                  static_cast<qint64>(bytes.size()));
+    void WriteMap(const QString& name, const FixtureMap& map) const {
+        map.WriteTo(QDir(mapDirectory_.path()).filePath(name).toStdString());
     }
 
     std::unique_ptr<ViewerDriver> Start(const QStringList& arguments) {
