@@ -59,9 +59,11 @@ bool IsRegularFile(DIR* directory, const dirent& entry) {
     return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-// Appends the name's case folding; an ASCII name, the usual one, is folded in place, with no
-// string of its own.
-void AppendFolding(std::string& keys, const std::string& name) {
+// Appends the name's sort key: its case folding, a NUL (which no name holds, and which sorts
+// before every other byte) and itself, so that one plain comparison of bytes orders by the
+// folding, then by the bytes. An ASCII name, the usual one, is folded in place, with no string of
+// its own.
+void AppendSortKey(std::string& keys, const std::string& name) {
     if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x80; })) {
         for (const char c : name) {
             keys += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -69,12 +71,16 @@ void AppendFolding(std::string& keys, const std::string& name) {
     } else {
         keys += FoldCase(name);
     }
+    keys += '\0';
+    keys += name;
 }
 
-// By the names' case folding, then by their bytes. Each name is folded once, not at every
-// comparison: its key is its folding, a NUL (which no name holds, and which sorts before every
-// other byte) and itself, so that one plain comparison of bytes gives both orders. The keys sit
-// side by side in one buffer, and what the sort moves is a small entry whose first eight key
+bool IsListable(const std::string& name, const std::string& mask) {
+    return !IsHidden(name) && MatchesMask(name, mask);
+}
+
+// In the order of their sort keys. Each name is keyed once, not at every comparison. The keys
+// sit side by side in one buffer, and what the sort moves is a small entry whose first eight key
 // bytes, read as one number, settle most comparisons without touching the keys.
 void SortWithoutRegardToCase(std::vector<std::string>& names) {
     struct Entry {
@@ -93,9 +99,7 @@ void SortWithoutRegardToCase(std::vector<std::string>& names) {
     entries.reserve(names.size());
     for (std::size_t index = 0; index < names.size(); ++index) {
         const std::size_t offset = keys.size();
-        AppendFolding(keys, names[index]);
-        keys += '\0';
-        keys += names[index];
+        AppendSortKey(keys, names[index]);
         entries.push_back({0, offset, keys.size() - offset, index});
     }
     for (Entry& entry : entries) {
@@ -122,6 +126,20 @@ void SortWithoutRegardToCase(std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+bool ListedBefore(const std::string& name, const std::string& other) {
+    std::string key;
+    std::string otherKey;
+    AppendSortKey(key, name);
+    AppendSortKey(otherKey, other);
+    return key < otherKey;
+}
+
+bool IsListed(const std::string& directory, const std::string& name, const std::string& mask) {
+    struct stat status {};
+    return IsListable(name, mask) && ::stat(JoinPath(directory, name).c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
     std::string_view rest = mask;
@@ -172,7 +190,7 @@ std::vector<std::string> ListMapFiles(const std::string& directory, const std::s
             break;
         }
         const std::string name = entry->d_name;
-        if (!IsHidden(name) && MatchesMask(name, mask) && IsRegularFile(handle.get(), *entry)) {
+        if (IsListable(name, mask) && IsRegularFile(handle.get(), *entry)) {
             names.push_back(name);
         }
     }

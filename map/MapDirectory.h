@@ -18,6 +18,13 @@ std::vector<std::string> ListMapFiles(const std::string& directory, const std::s
 std::string WhyNotListed(const std::string& directory, const std::string& name,
                          const std::string& mask);
 
+// Whether ListMapFiles sorts `name` before `other`.
+bool ListedBefore(const std::string& name, const std::string& other);
+
+// Whether ListMapFiles(directory, mask) lists `name` as the disk is now; false also when it cannot
+// be looked up.
+bool IsListed(const std::string& directory, const std::string& name, const std::string& mask);
+
 // Whether `name` matches one of the ";"-separated patterns of `mask`, ignoring case.
 bool MatchesMask(const std::string& name, const std::string& mask);
 

@@ -26,6 +26,7 @@ void MapList::SetMask(const std::string& mask) {
 void MapList::ReadEntries() {
     entries_.clear();
     selection_ = NoSelection;
+    selectedGone_ = false;
     entries_ = ListMapFiles(directory_, mask_);
 }
 
@@ -40,11 +41,66 @@ void MapList::Refresh() {
     const std::string selected =
         selection_ == NoSelection ? std::string() : entries_[static_cast<std::size_t>(selection_)];
     entries_ = ListMapFiles(directory_, mask_);
-    SelectByName(selected);
+    selection_ = NoSelection;
+    selectedGone_ = false;
+    if (selected.empty() || SelectByName(selected)) {
+        return;
+    }
+    selection_ = PlaceOf(selected);
+    entries_.insert(entries_.begin() + selection_, selected);
+    selectedGone_ = true;
+}
+
+int MapList::PlaceOf(const std::string& name) const {
+    return static_cast<int>(std::lower_bound(entries_.begin(), entries_.end(), name, ListedBefore) -
+                            entries_.begin());
+}
+
+void MapList::Insert(int position, const std::string& name) {
+    entries_.insert(entries_.begin() + position, name);
+    if (selection_ >= position) {
+        ++selection_;
+    }
+    if (OnEntryChanged) {
+        OnEntryChanged(position, true);
+    }
+}
+
+void MapList::Remove(int position) {
+    entries_.erase(entries_.begin() + position);
+    if (selection_ > position) {
+        --selection_;
+    }
+    if (OnEntryChanged) {
+        OnEntryChanged(position, false);
+    }
+}
+
+void MapList::Follow(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const int place = PlaceOf(name);
+        const bool present = place < Count() && entries_[static_cast<std::size_t>(place)] == name;
+        const bool listed = IsListed(directory_, name, mask_);
+        if (listed && !present) {
+            Insert(place, name);
+        } else if (present && place == selection_) {
+            selectedGone_ = !listed;
+        } else if (present && !listed) {
+            Remove(place);
+        }
+    }
 }
 
 void MapList::SetSelection(int position) {
-    selection_ = (position >= 0 && position < Count()) ? position : NoSelection;
+    const int next = (position >= 0 && position < Count()) ? position : NoSelection;
+    if (!selectedGone_ || next == selection_) {
+        selection_ = next;
+        return;
+    }
+    const int gone = selection_;
+    selectedGone_ = false;
+    selection_ = next;
+    Remove(gone);
 }
 
 std::string MapList::CurrentMapPath() const {

@@ -2,21 +2,19 @@
 
 #include <vector>
 
-#include "MapFileName.h"
-
 namespace gravlok {
 namespace {
 
-// Every tile as it shows over black, when each is prepared as one whole cell-sized picture in
-// the format; nothing otherwise.
-std::vector<const Surface*> TilesOverBlack(const DXImageList& tiles, PixelFormat format) {
-    std::vector<const Surface*> pictures;
+// Every tile as it shows over black, when each is prepared as one whole cell-sized picture;
+// nothing otherwise.
+std::vector<const PixelBuffer*> TilesOverBlack(const DXImageList& tiles) {
+    std::vector<const PixelBuffer*> pictures;
     if (!tiles.Prepared()) {
         return pictures;
     }
     for (const DXImageItem& item : tiles.Items) {
-        const Surface& picture = item.SurfaceOverBlack();
-        if (!item.WholePicture() || picture.Format() != format || picture.Width() != TilePixels ||
+        const PixelBuffer& picture = item.PictureOverBlack();
+        if (!item.WholePicture() || picture.Width() != TilePixels ||
             picture.Height() != TilePixels) {
             return {};
         }
@@ -27,41 +25,23 @@ std::vector<const Surface*> TilesOverBlack(const DXImageList& tiles, PixelFormat
 
 }  // namespace
 
-void ComposeMap(Surface& surface, const DXImageList& tiles, const MapCells& cells) {
-    constexpr QRgb Black = qRgb(0, 0, 0);
-    const std::vector<const Surface*> pictures = TilesOverBlack(tiles, surface.Format());
+void ComposeMap(PixelBuffer& picture, const DXImageList& tiles, const MapCells& cells) {
+    const std::vector<const PixelBuffer*> pictures = TilesOverBlack(tiles);
     if (!pictures.empty()) {
         // The tiles cover the map's picture exactly: they are copied as they show over black,
-        // and only the surface beyond the map is filled.
-        surface.DrawGrid(pictures, cells.Cells(), MapWidth);
-        surface.Fill(QRect(FrameWidth, 0, surface.Width() - FrameWidth, FrameHeight), Black);
-        surface.Fill(QRect(0, FrameHeight, surface.Width(), surface.Height() - FrameHeight), Black);
+        // and only the picture beyond the map is filled.
+        picture.DrawGrid(pictures, cells.Cells(), MapWidth);
+        picture.Fill({FrameWidth, 0, picture.Width() - FrameWidth, FrameHeight}, Black);
+        picture.Fill({0, FrameHeight, picture.Width(), picture.Height() - FrameHeight}, Black);
         return;
     }
-    surface.Fill(Black);
+    picture.Fill(Black);
     for (int row = 0; row < MapHeight; ++row) {
         for (int column = 0; column < MapWidth; ++column) {
-            const QPoint at = CellTopLeft(row, column);
-            tiles.Draw(cells.At(row, column), surface, at.x(), at.y(), 0);
+            const PicturePoint at = CellTopLeft(row, column);
+            tiles.Draw(cells.At(row, column), picture, at.X, at.Y, 0);
         }
     }
-}
-
-void DrawOverlay(Surface& surface, int frameRate, const std::string& currentMapPath) {
-    SurfaceCanvas& canvas = surface.Canvas();
-    canvas.Brush.Style = BrushStyle::bsClear;
-    canvas.Font.Color = Qt::white;
-    canvas.Font.Size = OverlayFontPoints;
-    canvas.TextOut(0, FpsLineY, QStringLiteral("Fps: ") + QString::number(frameRate));
-    canvas.TextOut(0, MapLineY,
-                   QStringLiteral("Map: ") + QString::fromStdString(MapFileName(currentMapPath)));
-    canvas.Release();
-}
-
-void ComposeFrame(Surface& surface, const DXImageList& tiles, const MapCells& cells, int frameRate,
-                  const std::string& currentMapPath) {
-    ComposeMap(surface, tiles, cells);
-    DrawOverlay(surface, frameRate, currentMapPath);
 }
 
 }  // namespace gravlok

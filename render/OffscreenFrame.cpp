@@ -5,9 +5,9 @@
 
 namespace gravlok {
 
-OffscreenFrame::OffscreenFrame() : Picture(FrameWidth, FrameHeight, PixelFormat::Xrgb8888) {
+OffscreenFrame::OffscreenFrame() : Picture(FrameWidth, FrameHeight) {
     LoadTileset(Tiles);
-    Tiles.PrepareSurfaces(Picture.Format());
+    Tiles.PrepareSurfaces(PixelFormat::Xrgb8888);
 }
 
 }  // namespace gravlok

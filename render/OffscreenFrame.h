@@ -1,17 +1,17 @@
 #pragma once
 
 #include "DXImageList.h"
-#include "Surface.h"
+#include "PixelBuffer.h"
 
 namespace gravlok {
 
-// A frame with no window: the map's 640 × 450 picture in 32 bits and the built-in tiles
-// prepared for it. What the picture tool, the frame tests and the frame benchmark draw on.
+// A frame with no window: the map's 640 × 450 picture and the built-in tiles prepared for it.
+// What the picture tools, the frame tests and the frame benchmark draw on.
 struct OffscreenFrame {
     // Throws what LoadTileset and preparing the tiles throw.
     OffscreenFrame();
 
-    Surface Picture;
+    PixelBuffer Picture;
     DXImageList Tiles;
 };
 

@@ -1,13 +1,11 @@
 #include "Tileset.h"
 
-#include <QFile>
 #include <stdexcept>
 
 #include "DibInfo.h"
-#include "Frame.h"
 #include "MapGeometry.h"
 #include "TileBitmapLayout.h"
-#include "TileResources.h"
+#include "TileBitmaps.h"
 
 namespace gravlok {
 namespace {
@@ -16,15 +14,6 @@ void Require(bool condition, const std::string& name, const std::string& what) {
     if (!condition) {
         throw std::runtime_error("Tile bitmap " + name + " is not in the tile layout: " + what);
     }
-}
-
-std::vector<std::uint8_t> ReadResource(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("Tile bitmap " + path + " is missing");
-    }
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace
@@ -55,12 +44,14 @@ void CheckTileBitmap(std::span<const std::uint8_t> bytes, const std::string& nam
 
 void LoadTileset(DXImageList& list) {
     std::vector<DXImageItem> items;
+    static_assert(TileBitmapCount == TileCount);
     for (int index = 0; index < TileCount; ++index) {
-        const std::string path = TileResourcePath(index);
+        const std::span<const std::uint8_t> bitmap =
+            CompiledTileBitmaps[static_cast<std::size_t>(index)];
         DXImageItem item;
         item.Name = std::string(TileLabels[static_cast<std::size_t>(index)]);
-        item.Bitmap = ReadResource(path);
-        CheckTileBitmap(item.Bitmap, path);
+        item.Bitmap.assign(bitmap.begin(), bitmap.end());
+        CheckTileBitmap(item.Bitmap, TileFileName(index));
         item.PatternWidth = 0;
         item.PatternHeight = 0;
         item.SystemMemory = false;

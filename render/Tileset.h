@@ -10,7 +10,7 @@ namespace gravlok {
 
 // Replaces the list's items with the 62 built-in tiles, item i being tile index i, each with its
 // label and the settings every tile has (one pattern, transparent with clNone). Throws
-// std::runtime_error naming the resource when one is missing or not in the tile layout.
+// std::runtime_error naming the tile's bitmap file when one is not in the tile layout.
 void LoadTileset(DXImageList& list);
 
 // Throws std::runtime_error naming `name` unless the bytes are a tile bitmap exactly, in the

@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRAVLOK_WERROR=ON
 cmake --build build
-ctest --test-dir build --output-on-failure --timeout 300 "$@"
+# The tests of the installed package ("installed") run once it is installed, as CI does.
+ctest --test-dir build --output-on-failure --timeout 300 -LE installed "$@"

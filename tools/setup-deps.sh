@@ -5,13 +5,15 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-wayland
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-wayland libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb openbox xdotool x11-apps x11-utils imagemagick xclip dbus-daemon
+    xvfb openbox xdotool x11-apps x11-utils imagemagick xclip
+    feh
     weston libweston-10-dev xwayland
     fonts-dejavu-core unicode-data
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+    tumbler dbus-daemon python3-gi gir1.2-gnomedesktop-3.0 bubblewrap libgdk-pixbuf2.0-bin
     dpkg-dev debhelper lintian
     tiled
 )

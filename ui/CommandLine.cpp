@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -12,9 +13,28 @@ QString ProgramName(const QStringList& arguments) {
                                : QFileInfo(arguments.first()).fileName();
 }
 
+// The path as the bytes it was given, which text would change when they are no valid UTF-8. No
+// option takes a value, so it is the argument that is no option, or the one after "--".
+std::string PathGiven(const std::vector<std::string>& arguments) {
+    bool optionsEnded = false;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            return argument;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& given) {
+    QStringList arguments;
+    for (const std::string& argument : given) {
+        arguments += QFile::decodeName(QByteArray::fromStdString(argument));
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Shows the level maps (.qvl files) of the tile game Gravlok."));
@@ -59,5 +79,5 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return usageError(
             QStringLiteral("Give one map or directory at most, not %1.").arg(paths.size()));
     }
-    return {CommandLine::Action::Run, paths.value(0), {}, parser.isSet(newWindow)};
+    return {CommandLine::Action::Run, PathGiven(given), {}, parser.isSet(newWindow)};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // What the user asked for on the command line: `gravlok-viewer [--new-window] [PATH]`, --help or
 // --version.
@@ -9,15 +10,16 @@ struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, UsageError };
 
     Action action = Action::Run;
-    // The map or directory to open; "" for none.
-    QString path;
+    // The map or directory to open, as the bytes it was given (a name is bytes, and may be no
+    // valid text); "" for none.
+    std::string path;
     // What to print for the help, the version or the usage error, in one line for the error.
     QString text;
     // A program of its own, even while a viewer runs in the session.
     bool newWindow = false;
 };
 
-// Reads the program's arguments, its own name first. Unknown options and more than one path
-// give a usage error. Needs no application object, so it can run before the window system is
-// reached.
-CommandLine ParseCommandLine(const QStringList& arguments);
+// Reads the program's arguments (argv's bytes), its own name first. Unknown options and more than
+// one path give a usage error. Needs no application object, so it can run before the window
+// system is reached.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

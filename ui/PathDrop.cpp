@@ -3,12 +3,20 @@
 #include <QDropEvent>
 #include <QUrl>
 
-QString DroppedPath(const QMimeData& data) {
+std::string DroppedPath(const QMimeData& data) {
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.first().isLocalFile()) {
         return {};
     }
-    return urls.first().toLocalFile();
+    // From the address's percent-encoded bytes: toLocalFile() goes through text, which turns a
+    // name that is no valid UTF-8 into another name.
+    const QUrl& url = urls.first();
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString host = url.host();
+    // As toLocalFile() has it, a host names a share: //host/path.
+    return (host.isEmpty() ? QByteArray() : "//" + host.toUtf8()).toStdString() +
+           path.toStdString();
 }
 
 PathDrop::PathDrop(QWidget& window) : QObject(&window) {
@@ -21,7 +29,7 @@ bool PathDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            if (!DroppedPath(*drag->mimeData()).isEmpty()) {
+            if (!DroppedPath(*drag->mimeData()).empty()) {
                 drag->acceptProposedAction();
             } else {
                 drag->ignore();
@@ -30,8 +38,8 @@ bool PathDrop::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QString path = DroppedPath(*drop->mimeData());
-            if (path.isEmpty()) {
+            const std::string path = DroppedPath(*drop->mimeData());
+            if (path.empty()) {
                 drop->ignore();
                 return true;
             }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 // Lets a window take a map or a directory dropped on it from a file manager. The drop is
 // accepted at once and Dropped signalled once the drop has been handled, so a box its handler
@@ -15,12 +16,12 @@ class PathDrop : public QObject {
     explicit PathDrop(QWidget& window);
 
   signals:
-    void Dropped(const QString& path);
+    void Dropped(const std::string& path);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The local path a drag carries, or "" when it carries anything else: several files, a remote
-// address, text.
-QString DroppedPath(const QMimeData& data);
+// The local path a drag carries, as the bytes its address names (a name is bytes, and may be no
+// valid text), or "" when it carries anything else: several files, a remote address, text.
+std::string DroppedPath(const QMimeData& data);

@@ -60,6 +60,6 @@ bool SingleViewer::HandOver(const QByteArray& path) {
 
 void SingleViewer::Open(const QByteArray& path) {
     QMetaObject::invokeMethod(
-        this, [this, path] { emit PathHanded(QString::fromLocal8Bit(path)); },
+        this, [this, path] { emit PathHanded(path.toStdString()); },
         Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <string>
 
 // One viewer per session. The first viewer started takes the name org.gravlok.viewer on the
 // session bus; a later start that names a path hands the path to it and ends, and that viewer
@@ -29,5 +30,6 @@ class SingleViewer : public QObject {
     Q_SCRIPTABLE void Open(const QByteArray& path);
 
   signals:
-    void PathHanded(const QString& path);
+    // The path as the bytes it was handed: a name need not be valid text.
+    void PathHanded(const std::string& path);
 };

@@ -1,6 +1,6 @@
 #include "StartUp.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include "ConnectHandler.h"
 #include "Directories.h"
@@ -32,26 +32,31 @@ void CreateWindows(gravlok::Application& application, const QString& startDirect
     }
 }
 
-QString StartDirectoryFor(const QString& path) {
-    if (path.isEmpty()) {
+QString StartDirectoryFor(const std::string& path) {
+    if (path.empty()) {
         return gravlok::CurrentDirectory();
     }
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        return target.absoluteFilePath();
+    const std::filesystem::path target = FullPath(path);
+    if (IsDirectory(target)) {
+        return QFile::decodeName(QByteArray::fromStdString(target.native()));
     }
     // A map in a directory that is not there: opening the map will say so, naming it.
-    return gravlok::DirectoryError(target.absolutePath()) == 0 ? target.absolutePath()
-                                                               : gravlok::CurrentDirectory();
+    const QString directory =
+        QFile::decodeName(QByteArray::fromStdString(target.parent_path().native()));
+    return gravlok::DirectoryError(directory) == 0 ? directory : gravlok::CurrentDirectory();
 }
 
-void ShowFirstWindow(const QString& path) {
-    if (path.isEmpty() || QFileInfo(path).isDir()) {
+void ShowFirstWindow(const std::string& path) {
+    if (path.empty() || IsDirectory(FullPath(path))) {
         Form2->show();
         return;
     }
     try {
         Form2->OpenPath(path);
+        // Named to be seen: no reason to wait for the frame timer's first tick.
+        if (Form1->isVisible()) {
+            Form1->ShowAsSoonAsItCanDraw();
+        }
     } catch (...) {
         // No box may open before the event loop runs; the browser stays, as after a failed
         // double-click.
@@ -60,7 +65,7 @@ void ShowFirstWindow(const QString& path) {
     }
 }
 
-void OpenHandedPath(const QString& path) {
+void OpenHandedPath(const std::string& path) {
     // The program comes forward first, so that an error box the opening shows is seen.
     BringForward();
     Form2->OpenPath(path);

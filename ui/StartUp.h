@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "Application.h"
 
@@ -10,17 +11,19 @@
 // TForm2::OpenPath says.
 void CreateWindows(gravlok::Application& application, const QString& startDirectory);
 
-// The directory the browser starts in when the user names `path`: the path itself for a
-// directory, the directory it lies in for anything else, the working directory for none.
-QString StartDirectoryFor(const QString& path);
+// The directory the browser starts in when the user names `path` (bytes, as the command line
+// gives it): the path itself for a directory, the directory it lies in for anything else, the
+// working directory for none.
+QString StartDirectoryFor(const std::string& path);
 
 // Shows the window the program starts with once the windows are built: the browser alone, or,
-// when `path` names anything but a directory, what opening it gives (the viewer on a map). When
-// it cannot be opened the browser shows and the error box tells why once the event loop runs.
-void ShowFirstWindow(const QString& path);
+// when `path` names anything but a directory, what opening it gives (the viewer on a map, whose
+// picture shows as soon as the viewer appears). When it cannot be opened the browser shows and
+// the error box tells why once the event loop runs.
+void ShowFirstWindow(const std::string& path);
 
 // Opens a path that a later start handed to this running program, as naming it on the command
 // line does, and brings the window it shows to the front where the window system lets a program
 // do so. When it cannot be opened, the error box says why over the window in front, as after a
 // drop.
-void OpenHandedPath(const QString& path);
+void OpenHandedPath(const std::string& path);

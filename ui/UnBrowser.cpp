@@ -1,7 +1,6 @@
 #include "UnBrowser.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QPalette>
 #include <cerrno>
@@ -39,18 +38,30 @@ void SetControlLook(QWidget& control) {
     control.setFont(QFont(WindowFontFamily, ControlFontPoints));
 }
 
-std::string ToPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+// A path as the user reads it; the bytes stay what the system uses.
+QString Shown(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The directory lists take paths as text: a directory whose name is no valid text cannot be
+// shown there, and another directory whose name reads alike must not be opened in its place.
+QString DirectoryText(const std::string& directory) {
+    const QString text = Shown(directory);
+    if (QFile::encodeName(text).toStdString() != directory) {
+        throw gravlok::IoError(EINVAL);
+    }
+    return text;
 }
 
 // Runs `step`; the IoError it throws names `path`, so the user knows which file was meant.
 template <class Step>
-auto NamingPath(const QString& path, Step step) {
+auto NamingPath(const std::string& path, Step step) {
     try {
         return step();
     } catch (const gravlok::IoError& error) {
-        throw gravlok::IoError(error.ErrorNumber(),
-                               QStringLiteral("\"%1\": %2").arg(path, error.what()).toStdString());
+        throw gravlok::IoError(
+            error.ErrorNumber(),
+            QStringLiteral("\"%1\": %2").arg(Shown(path), error.what()).toStdString());
     }
 }
 
@@ -105,24 +116,35 @@ void TForm2::OpenStartDirectory(const QString& startDirectory) {
     }
 }
 
-void TForm2::OpenPath(const QString& path) {
-    const QFileInfo target(path);
-    const QString fullPath = target.absoluteFilePath();
-    if (target.isDir()) {
-        NamingPath(fullPath, [&] { DirectoryListBox1->SetDirectory(fullPath); });
+std::filesystem::path FullPath(const std::string& path) {
+    std::error_code unknown;
+    const std::filesystem::path full = std::filesystem::absolute(path, unknown);
+    return (unknown ? std::filesystem::path(path) : full).lexically_normal();
+}
+
+bool IsDirectory(const std::filesystem::path& path) {
+    std::error_code unknown;
+    return std::filesystem::is_directory(path, unknown);
+}
+
+void TForm2::OpenPath(const std::string& path) {
+    const std::filesystem::path target = FullPath(path);
+    const std::string fullPath = target.native();
+    if (IsDirectory(target)) {
+        NamingPath(fullPath, [&] { DirectoryListBox1->SetDirectory(DirectoryText(fullPath)); });
         ShowBrowser();
         return;
     }
-    const std::string why = NamingPath(fullPath, [&] {
-        return gravlok::WhyNotListed(ToPath(target.absolutePath()), ToPath(target.fileName()),
-                                     MapList.Mask());
-    });
+    const std::string directory = target.parent_path().native();
+    const std::string name = target.filename().native();
+    const std::string why = NamingPath(
+        fullPath, [&] { return gravlok::WhyNotListed(directory, name, MapList.Mask()); });
     if (!why.empty()) {
-        throw gravlok::IoError(
-            EINVAL,
-            QStringLiteral("\"%1\" %2").arg(fullPath, QString::fromStdString(why)).toStdString());
+        throw gravlok::IoError(EINVAL, QStringLiteral("\"%1\" %2")
+                                           .arg(Shown(fullPath), QString::fromStdString(why))
+                                           .toStdString());
     }
-    NamingPath(fullPath, [&] { SelectMap(target.absolutePath(), target.fileName()); });
+    NamingPath(fullPath, [&] { SelectMap(directory, name); });
     FileListBox1DblClick();
 }
 
@@ -131,12 +153,12 @@ void TForm2::ShowBrowser() {
     show();
 }
 
-void TForm2::SelectMap(const QString& directory, const QString& name) {
-    DirectoryListBox1->SetDirectory(directory);
+void TForm2::SelectMap(const std::string& directory, const std::string& name) {
+    DirectoryListBox1->SetDirectory(DirectoryText(directory));
     // The list may not have caught up with a map made a moment ago.
-    if (!MapList.SelectByName(ToPath(name))) {
+    if (!MapList.SelectByName(name)) {
         FileListBox1->Refresh();
-        if (!MapList.SelectByName(ToPath(name))) {
+        if (!MapList.SelectByName(name)) {
             throw gravlok::IoError(ENOENT);
         }
     }

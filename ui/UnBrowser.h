@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
@@ -22,7 +25,7 @@ class TForm2 : public gravlok::Form {
   private:
     void OpenStartDirectory(const QString& startDirectory);
     void ShowBrowser();
-    void SelectMap(const QString& directory, const QString& name);
+    void SelectMap(const std::string& directory, const std::string& name);
 
     gravlok::FileListContentsOf<gravlok::MapList> mapListContents_{MapList};
 
@@ -38,11 +41,11 @@ class TForm2 : public gravlok::Form {
     // Enter opens the selected map as a double-click does.
     void FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
 
-    // Opens what the user points at (names on the command line, drops on a window): a
-    // directory shows in the browser, a map opens in the viewer as a double-click on it does.
-    // Anything the file list would not hold throws IoError naming it and why, and changes
-    // nothing; a map that cannot be read fails as a double-click does.
-    void OpenPath(const QString& path);
+    // Opens what the user points at (names on the command line, drops on a window; bytes, as
+    // the system names files): a directory shows in the browser, a map opens in the viewer as a
+    // double-click on it does. Anything the file list would not hold throws IoError naming it
+    // and why, and changes nothing; a map that cannot be read fails as a double-click does.
+    void OpenPath(const std::string& path);
 
     // The selected map's full path, "" when none is selected.
     std::string CurrentMapPath() const { return MapList.CurrentMapPath(); }
@@ -52,3 +55,8 @@ class TForm2 : public gravlok::Form {
 };
 
 extern TForm2* Form2;
+
+// `path` made absolute (from the working directory) and without "." and ".." steps.
+std::filesystem::path FullPath(const std::string& path);
+// Whether `path` is a directory, once links are followed.
+bool IsDirectory(const std::filesystem::path& path);

@@ -1,17 +1,18 @@
 #include "UnMain.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "Application.h"
 #include "CellDescription.h"
 #include "ConnectHandler.h"
 #include "Frame.h"
+#include "FrameOverlay.h"
 #include "IoError.h"
 #include "MapReader.h"
 #include "TileCodes.h"
@@ -85,6 +86,7 @@ TForm1::TForm1() {
     ConnectHandler(this, &TForm1::OnKeyDown, this, &TForm1::FormKeyDown);
     ConnectHandler(this, &TForm1::OnClose, this, &TForm1::FormClose);
     ConnectHandler(&mapWatch_, &ChangeWatch::Changed, this, &TForm1::ReloadQuietly);
+    mapWatch_.SetStampCheck(false);
     FormCreate();
 }
 
@@ -168,7 +170,7 @@ void TForm1::CreateTimer() {
 
 void TForm1::LoadMap(const std::string& path) {
     // Followed before the read, so a write while it reads is not missed.
-    mapWatch_.Watch(QFile::decodeName(QByteArray::fromStdString(path)));
+    mapWatch_.WatchFile(path);
     gravlok::LoadMap(path, MapCells, MapBytes);
     FollowMapInToolTip();
 }
@@ -181,11 +183,24 @@ void TForm1::FollowMapInToolTip() {
 
 void TForm1::ReloadQuietly() {
     try {
-        gravlok::LoadMap(QFile::encodeName(mapWatch_.Path()).toStdString(), MapCells, MapBytes);
-        FollowMapInToolTip();
+        gravlok::LoadMap(mapWatch_.Path(), MapCells, MapBytes);
     } catch (const IoError&) {
         // Nobody asked for this read, so no box; the next change of the file tries again.
+        return;
     }
+    FollowMapInToolTip();
+    ShowFrame();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    DXForm::showEvent(event);
+    // Where the system refuses to watch, the map is checked once a second while it is shown.
+    mapWatch_.SetStampCheck(true);
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+    DXForm::hideEvent(event);
+    mapWatch_.SetStampCheck(false);
 }
 
 void TForm1::FormCreate() {
@@ -204,17 +219,36 @@ void TForm1::DXTimerDeactivate() {
 }
 
 void TForm1::DXTimerTimer(int /*lagCount*/) {
+    ShowFrame();
+}
+
+void TForm1::ShowFrame() {
     if (!DXDraw->CanDraw()) {
         return;
     }
-    ComposeFrame(DXDraw->Surface(), im10, MapCells, DXTimer->FrameRate(), Form2->CurrentMapPath());
-    DXDraw->Flip();
+    const std::string& path = Form2->CurrentMapPath();
+    gravlok::Surface& surface = DXDraw->Surface();
+    ComposeFrame(surface, im10, MapCells, DXTimer->FrameRate(), path);
+    DXDraw->Flip(
+        FrameInputs(surface.Width(), surface.Height(), MapCells, DXTimer->FrameRate(), path));
 }
 
 void TForm1::DXDrawInitialize() {
     // The tiles are drawn in the display's own pixel format.
     im10.PrepareSurfaces(DXDraw->SurfacePixelFormat());
     DXTimer->SetEnabled(true);
+    if (showWhenInitialized_) {
+        showWhenInitialized_ = false;
+        ShowFrame();
+    }
+}
+
+void TForm1::ShowAsSoonAsItCanDraw() {
+    if (DXDraw->CanDraw()) {
+        ShowFrame();
+        return;
+    }
+    showWhenInitialized_ = true;
 }
 
 void TForm1::DXDrawFinalize() {
@@ -287,12 +321,12 @@ void TForm1::ToggleFullScreen() {
 }
 
 void TForm1::CopyPicture() {
-    const QImage& shown = DXDraw->PresentedFrame();
+    const QImage shown = DXDraw->PresentedFrame();
     if (shown.isNull()) {
         return;
     }
-    // The map is drawn at the surface's top-left corner, whatever the surface's size.
-    QGuiApplication::clipboard()->setImage(shown.copy(0, 0, FrameWidth, FrameHeight));
+    const PixelRect map = MapPictureRect;
+    QGuiApplication::clipboard()->setImage(shown.copy(map.X, map.Y, map.Width, map.Height));
 }
 
 void TForm1::CopyCodes() {
@@ -327,9 +361,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
-    // In a window the picture starts at the display's top-left corner, at scale 1.
+    // The picture pixel under the point: scaled pixels cover whole widget pixels, so the
+    // mapped point is rounded down, not to the nearest.
+    const QPointF picturePoint = DXDraw->WidgetToPicture().map(QPointF(displayPoint));
     const std::optional<GridCell> cell =
-        DXDraw->Options().testFlag(doFullScreen) ? std::nullopt : CellAt(displayPoint);
+        DXDraw->Options().testFlag(doFullScreen)
+            ? std::nullopt
+            : CellAt({static_cast<int>(std::floor(picturePoint.x())),
+                      static_cast<int>(std::floor(picturePoint.y()))});
     if (!cell) {
         cellToolTip_.clear();
         QToolTip::hideText();
@@ -340,8 +379,10 @@ void TForm1::ShowCellToolTip(QPoint displayPoint, QPoint globalPoint) {
     cellToolTip_ =
         QString::fromStdString(DescribeCell(MapCells, MapBytes, cell->Row, cell->Column));
     // Leaving the cell hides the tip, and the next cell's follows at once.
-    QToolTip::showText(globalPoint, cellToolTip_, DXDraw,
-                       QRect(CellTopLeft(cell->Row, cell->Column), QSize(TilePixels, TilePixels)));
+    const PixelRect tile = CellRect(*cell);
+    QToolTip::showText(
+        globalPoint, cellToolTip_, DXDraw,
+        DXDraw->PictureToWidget().mapRect(QRect(tile.X, tile.Y, tile.Width, tile.Height)));
 }
 
 void TForm1::ShowStepToolTip(QWidget* button, int position, QPoint globalPoint) {

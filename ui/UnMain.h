@@ -39,9 +39,9 @@ class TForm1 : public gravlok::DXForm {
     gravlok::DXTimer* DXTimer;
 
     // Reads the map file at `path` into MapCells (and MapBytes), follows it on disk from then on
-    // (when it changes, the viewer reads it again by itself), and brings a cell's tooltip showing
-    // over the picture up to date. Throws IoError (the grid keeps what the failed read had
-    // written).
+    // (when it changes, the viewer reads it again by itself and shows it at once), and brings a
+    // cell's tooltip showing over the picture up to date. Throws IoError (the grid keeps what the
+    // failed read had written).
     void LoadMap(const std::string& path);
 
     void FormCreate();
@@ -57,6 +57,11 @@ class TForm1 : public gravlok::DXForm {
     void ToolButton2Click();
     void ToolButton6Click();
     void ToolButton4Click();
+    // Shows the map at once when the display can draw, also before its first tick: for a map
+    // named when the program starts, which shows as soon as the viewer first appears. The frame
+    // is no tick: the rate shown and the tick times stay.
+    void ShowAsSoonAsItCanDraw();
+
     // Between window and full screen. Throws the display's error when it cannot initialise,
     // leaving border, cursor and display options as switched.
     void ToggleFullScreen();
@@ -71,11 +76,17 @@ class TForm1 : public gravlok::DXForm {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
-    // Reads the followed map again after it changed on disk. Nobody asked, so a file that
-    // cannot be read now (an editor is between writing and renaming, say) shows no box; the
-    // grid keeps what the read reached and the next change tries again.
+    // Composes the frame from what the grid holds now and presents it, as every tick does; does
+    // nothing while the display cannot draw.
+    void ShowFrame();
+    // Reads the followed map again after it changed on disk and shows it at once, paused or
+    // not, in a frame that is no tick: the rate shown and the tick times stay. Nobody asked, so
+    // a file that cannot be read now (an editor is between writing and renaming, say) shows no
+    // box; the grid keeps what the read reached and the next change tries again.
     void ReloadQuietly();
     void CreateToolBar();
     void CreateDisplay();
@@ -94,6 +105,7 @@ class TForm1 : public gravlok::DXForm {
     QString cellToolTip_;
 
     gravlok::ChangeWatch mapWatch_{this};
+    bool showWhenInitialized_ = false;
 };
 
 extern TForm1* Form1;

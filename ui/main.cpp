@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QTimer>
@@ -33,11 +35,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
     QCoreApplication::setApplicationVersion(QStringLiteral(GRAVLOK_VERSION));
     // The arguments come first: --help, --version and a usage error need no window system.
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index) {
-        arguments += QString::fromLocal8Bit(argv[index]);
-    }
-    const CommandLine command = ParseCommandLine(arguments);
+    const CommandLine command = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     switch (command.action) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowVersion:
@@ -65,15 +63,15 @@ int main(int argc, char** argv) {
     // One viewer per session: a path goes to the viewer running already, unless the user asks
     // for a program of its own.
     SingleViewer singleViewer;
-    if (!command.newWindow && !singleViewer.Claim() && !command.path.isEmpty() &&
-        SingleViewer::HandOver(command.path.toLocal8Bit())) {
+    if (!command.newWindow && !singleViewer.Claim() && !command.path.empty() &&
+        SingleViewer::HandOver(QByteArray::fromStdString(command.path))) {
         return EXIT_SUCCESS;
     }
     CreateWindows(*application, StartDirectoryFor(command.path));
     const std::unique_ptr<TForm2> browser(Form2);
     const std::unique_ptr<TForm1> viewer(Form1);
     gravlok::ConnectHandler(&singleViewer, &SingleViewer::PathHanded, Form2,
-                            [](const QString& path) { OpenHandedPath(path); });
+                            [](const std::string& path) { OpenHandedPath(path); });
     ShowFirstWindow(command.path);
     // Reading the icon loads the image plugins: done once the first window is on its way to the
     // screen, where every window still gets it.

@@ -18,10 +18,4 @@ std::string TileFileName(int index) {
     return name;
 }
 
-std::string TileResourcePath(int index) {
-    std::string path = ":/tiles/";
-    path += TileFileName(index);
-    return path;
-}
-
 }  // namespace gravlok

@@ -6,8 +6,8 @@
 
 namespace gravlok {
 
-// The built-in tile bitmaps, compiled into the program as Qt resources: linking the
-// gravlok_tiles library is all it takes to open them with QFile.
+// The tile bitmaps: their labels and file names. The bitmaps themselves are compiled into the
+// program (TileBitmaps.h).
 
 // Each tile's two-character label, by tile index.
 inline constexpr auto TileLabels = std::to_array<std::string_view>({
@@ -20,9 +20,5 @@ inline constexpr auto TileLabels = std::to_array<std::string_view>({
 // Tile `index`'s bitmap file: the index in two digits, "-", the label, ".bmp", so that names
 // sort by index. Throws std::out_of_range for an index outside the set.
 std::string TileFileName(int index);
-
-// The resource path of tile `index`: ":/tiles/" and its file name. Throws std::out_of_range for
-// an index outside the set.
-std::string TileResourcePath(int index);
 
 }  // namespace gravlok

@@ -1,19 +1,35 @@
-// Thumbnails a second for a directory of maps, one thumbnailer process per map as a file manager
-// runs them, beside a program that only starts QGuiApplication and ends, run the same way.
-// Rounds of the two alternate so that both see the same machine.
+// Thumbnails a second for a directory of maps, one process per map as a file manager runs them:
+// gravlok-thumbnailer beside gdk-pixbuf-thumbnailer making the 128-pixel thumbnail of each
+// map's PNG picture, beside a static program that does nothing (the floor of a process start),
+// and, given a baseline program, beside `BASELINE --thumbnail` (an earlier qvl2png). The
+// programs take turns round after round, so that all see the same machine.
 //
-//   thumbnail_rate_bench [MAPS] [ROUNDS]      (defaults: 1000 maps, 5 rounds)
+//   thumbnail_rate_bench [--maps N] [--rounds N] [--baseline QVL2PNG]
+//       (defaults: 300 maps, 5 rounds)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -30,66 +46,156 @@ QByteArray MapText(int seed) {
     return text;
 }
 
-bool RunToEnd(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30'000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+// The processor time the ended, not yet reaped child spent, in nanoseconds (its schedstat);
+// 0 when it cannot be read.
+std::uint64_t ProcessorNs(pid_t child) {
+    std::ifstream schedstat("/proc/" + std::to_string(child) + "/schedstat");
+    std::uint64_t onCpu = 0;
+    schedstat >> onCpu;
+    return onCpu;
 }
 
-// Per second, over `count` runs of `run(i)`.
-template <typename Run>
-double RatePerSecond(int count, Run run) {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i) {
-        if (!run(i)) {
-            std::fprintf(stderr, "run %d failed\n", i);
-            std::exit(1);
-        }
+// Runs the program to its end, as a file manager does (no shell, no pipes), adding the
+// processor time it spent to `processorNs`; false unless it ends with 0.
+bool RunToEnd(const std::vector<std::string>& command, std::uint64_t& processorNs) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
     }
-    return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
+    argv.push_back(nullptr);
+    // What the programs say goes nowhere, as under a file manager.
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = ::posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0) {
+        return false;
+    }
+    // Waited for without reaping, so that its processor time can still be read.
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) {
+        return false;
+    }
+    processorNs += ProcessorNs(child);
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+struct Contender {
+    std::string name;
+    // The command for map i.
+    std::function<std::vector<std::string>(int)> command;
+    std::vector<double> rates = {};
+    std::vector<double> processorMs = {};  // a thumbnail's, each round
+};
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
+std::string Argument(int argc, char** argv, const char* option, const char* otherwise) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) {
+            return argv[i + 1];
+        }
+    }
+    return otherwise;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int maps = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int maps = std::atoi(Argument(argc, argv, "--maps", "300").c_str());
+    const int rounds = std::atoi(Argument(argc, argv, "--rounds", "5").c_str());
+    const std::string baseline = Argument(argc, argv, "--baseline", "");
+    const std::string gdkThumbnailer =
+        QStandardPaths::findExecutable(QStringLiteral("gdk-pixbuf-thumbnailer")).toStdString();
     QTemporaryDir directory;
     QDir(directory.path()).mkdir("thumbnails");
+    QDir(directory.path()).mkdir("pictures");
+    const auto path = [&](const char* kind, int i, const char* extension) {
+        return directory
+            .filePath(
+                QStringLiteral("%1/level%2.%3").arg(kind).arg(i, 4, 10, QChar('0')).arg(extension))
+            .toStdString();
+    };
+    QDir(directory.path()).mkdir("maps");
+    std::vector<std::string> mapPaths;
     for (int i = 0; i < maps; ++i) {
-        QFile map(directory.filePath(QStringLiteral("level%1.qvl").arg(i, 4, 10, QChar('0'))));
+        mapPaths.push_back(path("maps", i, "qvl"));
+        QFile map(QString::fromStdString(mapPaths.back()));
         if (!map.open(QIODevice::WriteOnly) || map.write(MapText(i)) < 0) {
             std::fprintf(stderr, "cannot write the maps\n");
             return 1;
         }
     }
-    const auto mapPath = [&](int i) {
-        return directory.filePath(QStringLiteral("level%1.qvl").arg(i, 4, 10, QChar('0')));
-    };
-    std::vector<double> thumbnails, bare;
-    for (int round = 0; round < rounds; ++round) {
-        thumbnails.push_back(RatePerSecond(maps, [&](int i) {
-            return RunToEnd(QStringLiteral(GRAVLOK_QVL2PNG),
-                            {"--thumbnail", "128", mapPath(i),
-                             directory.filePath(QStringLiteral("thumbnails/%1.png").arg(i))});
-        }));
-        bare.push_back(RatePerSecond(
-            maps, [&](int) { return RunToEnd(QStringLiteral(GRAVLOK_BARE_GUI_START), {}); }));
-        std::printf("round %d: %.1f thumbnails/s, %.1f bare starts/s\n", round + 1,
-                    thumbnails.back(), bare.back());
+    // The maps' pictures, for the PNG thumbnailer.
+    QProcess qvl2png;
+    QStringList pictureArguments{"-o", directory.filePath("pictures")};
+    for (const std::string& map : mapPaths) {
+        pictureArguments.append(QString::fromStdString(map));
     }
-    const double thumbnailRate = Median(thumbnails);
-    const double bareRate = Median(bare);
-    std::printf(
-        "median of %d rounds of %d: %.1f thumbnails/s, %.1f bare QGuiApplication starts/s, "
-        "ratio %.2f\n",
-        rounds, maps, thumbnailRate, bareRate, thumbnailRate / bareRate);
+    qvl2png.start(QStringLiteral(GRAVLOK_QVL2PNG), pictureArguments);
+    if (!qvl2png.waitForFinished(600'000) || qvl2png.exitCode() != 0) {
+        std::fprintf(stderr, "cannot draw the maps' pictures\n");
+        return 1;
+    }
+    std::vector<Contender> contenders;
+    contenders.push_back({"gravlok-thumbnailer", [&](int i) {
+                              return std::vector<std::string>{GRAVLOK_THUMBNAILER, "128",
+                                                              mapPaths[i],
+                                                              path("thumbnails", i, "png")};
+                          }});
+    if (!gdkThumbnailer.empty()) {
+        contenders.push_back({"gdk-pixbuf-thumbnailer -s 128 (PNG)", [&](int i) {
+                                  return std::vector<std::string>{gdkThumbnailer, "-s", "128",
+                                                                  path("pictures", i, "png"),
+                                                                  path("thumbnails", i, "gdk.png")};
+                              }});
+    }
+    if (!baseline.empty()) {
+        contenders.push_back({"baseline qvl2png --thumbnail", [&](int i) {
+                                  return std::vector<std::string>{baseline, "--thumbnail", "128",
+                                                                  mapPaths[i],
+                                                                  path("thumbnails", i, "b.png")};
+                              }});
+    }
+    contenders.push_back({"static no-op process (floor)",
+                          [&](int) { return std::vector<std::string>{GRAVLOK_STATIC_NOOP}; },
+                          {}});
+    for (int round = 0; round < rounds; ++round) {
+        for (Contender& contender : contenders) {
+            QElapsedTimer timer;
+            timer.start();
+            std::uint64_t processorNs = 0;
+            for (int i = 0; i < maps; ++i) {
+                if (!RunToEnd(contender.command(i), processorNs)) {
+                    std::fprintf(stderr, "%s failed on map %d\n", contender.name.c_str(), i);
+                    return 1;
+                }
+            }
+            contender.rates.push_back(maps * 1e9 / std::max<qint64>(1, timer.nsecsElapsed()));
+            contender.processorMs.push_back(static_cast<double>(processorNs) / maps / 1e6);
+            std::printf("round %d: %-38s %8.1f a second, %6.2f ms of processor each\n", round + 1,
+                        contender.name.c_str(), contender.rates.back(),
+                        contender.processorMs.back());
+        }
+    }
+    // The rate as the clock on the wall shows it, and the processor time, which other work on
+    // the machine does not stretch.
+    const double ours = Median(contenders.front().rates);
+    const double oursMs = Median(contenders.front().processorMs);
+    std::printf("median of %d rounds of %d maps (ratio: gravlok-thumbnailer's rate / this):\n",
+                rounds, maps);
+    for (const Contender& contender : contenders) {
+        const double rate = Median(contender.rates);
+        const double processorMs = Median(contender.processorMs);
+        std::printf("  %-38s %8.1f a second, ratio %5.2f; %6.2f ms of processor, ratio %5.2f\n",
+                    contender.name.c_str(), rate, ours / rate, processorMs, processorMs / oursMs);
+    }
     return 0;
 }

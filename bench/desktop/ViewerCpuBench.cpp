@@ -33,11 +33,13 @@
 
 #include "Await.h"
 #include "ChildProcess.h"
+#include "DXDraw.h"
 #include "Desktop.h"
 #include "ExpectedPictures.h"
 #include "FixtureMap.h"
 #include "MapGeometry.h"
 #include "PictureCheck.h"
+#include "ProcessorTime.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
 
@@ -67,21 +69,6 @@ int RunBareWindow(int argc, char** argv, bool withTimer) {
     }
     window.show();
     return application.exec();
-}
-
-// Processor time all threads of the process have used so far, in seconds: the scheduler's own
-// count in nanoseconds, fine enough for a program that is idle most of the time.
-double ProcessorSeconds(qint64 pid) {
-    long long nanoseconds = 0;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        long long used = 0;
-        if (schedstat >> used) {
-            nanoseconds += used;
-        }
-    }
-    return static_cast<double>(nanoseconds) / 1e9;
 }
 
 // Percent of one core, for the program and for the X server over the same span.
@@ -140,11 +127,9 @@ void ToggleFullScreen(const XSession& session, ViewerDriver& viewer, WindowId wi
 void AwaitFullScreenPicture(const XSession& session, ViewerDriver& viewer, const QImage& expected) {
     const QSize screen = session.ScreenSize();
     const QRect area(0, ToolbarHeight, screen.width(), screen.height() - ToolbarHeight);
-    const int scale =
-        std::min(area.width() / PictureSize.width(), area.height() / PictureSize.height());
-    const QSize scaled = PictureSize * scale;
-    const QPoint origin = area.topLeft() + QPoint((area.width() - scaled.width()) / 2,
-                                                  (area.height() - scaled.height()) / 2);
+    const QTransform placement = gravlok::DXDraw::Placement(area.size(), PictureSize, true, false);
+    const int scale = static_cast<int>(placement.m11());
+    const QPoint origin = area.topLeft() + placement.map(QPoint(0, 0));
     if (!Await([&] {
             return ComparePicture(viewer.Screen().Screenshot(), origin, expected, scale).Same();
         })) {

@@ -19,10 +19,13 @@
 #include "DXForm.h"
 #include "DisplayModeSource.h"
 #include "Frame.h"
+#include "FrameOverlay.h"
+#include "ImageView.h"
 #include "MapCells.h"
 #include "MapFileName.h"
 #include "OffscreenFrame.h"
 #include "RatioReporter.h"
+#include "Surface.h"
 #include "Tileset.h"
 
 namespace {
@@ -37,6 +40,7 @@ struct Viewer {
         }
     }
     gravlok::OffscreenFrame frame;
+    gravlok::Surface surface{gravlok::FrameWidth, gravlok::FrameHeight};
     gravlok::MapCells cells;
 };
 
@@ -48,9 +52,8 @@ Viewer& TheViewer() {
 void BM_ComposeFrame(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
-        gravlok::ComposeFrame(viewer.frame.Picture, viewer.frame.Tiles, viewer.cells, FrameRate,
-                              MapPath);
-        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
+        gravlok::ComposeFrame(viewer.surface, viewer.frame.Tiles, viewer.cells, FrameRate, MapPath);
+        benchmark::DoNotOptimize(viewer.surface.Pixels().Data());
     }
 }
 BENCHMARK(BM_ComposeFrame);
@@ -60,7 +63,7 @@ void BM_ComposeMap(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
         gravlok::ComposeMap(viewer.frame.Picture, viewer.frame.Tiles, viewer.cells);
-        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
+        benchmark::DoNotOptimize(viewer.frame.Picture.Data());
     }
 }
 BENCHMARK(BM_ComposeMap);
@@ -68,8 +71,8 @@ BENCHMARK(BM_ComposeMap);
 void BM_DrawOverlay(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
-        gravlok::DrawOverlay(viewer.frame.Picture, FrameRate, MapPath);
-        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
+        gravlok::DrawOverlay(viewer.surface.Canvas(), FrameRate, MapPath);
+        benchmark::DoNotOptimize(viewer.surface.Pixels().Data());
     }
 }
 BENCHMARK(BM_DrawOverlay);
@@ -77,8 +80,8 @@ BENCHMARK(BM_DrawOverlay);
 void BM_FillSurface(benchmark::State& state) {
     Viewer& viewer = TheViewer();
     for (auto _ : state) {
-        viewer.frame.Picture.Fill(qRgb(0, 0, 0));
-        benchmark::DoNotOptimize(viewer.frame.Picture.Image().constBits());
+        viewer.frame.Picture.Fill(gravlok::Black);
+        benchmark::DoNotOptimize(viewer.frame.Picture.Data());
     }
 }
 BENCHMARK(BM_FillSurface);
@@ -104,7 +107,7 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
     QImage target(gravlok::FrameWidth, gravlok::FrameHeight, QImage::Format_RGB32);
     std::vector<QImage> tiles;
     for (const gravlok::DXImageItem& item : viewer.frame.Tiles.Items) {
-        tiles.push_back(item.PreparedSurface().Image().convertToFormat(QImage::Format_RGB32));
+        tiles.push_back(gravlok::ImageView(item.PreparedPicture()).copy());
     }
     QFont font;
     font.setPixelSize(16);
@@ -116,8 +119,8 @@ void BM_ComposeFrameQPainter(benchmark::State& state) {
         QPainter painter(&target);
         for (int row = 0; row < gravlok::MapHeight; ++row) {
             for (int column = 0; column < gravlok::MapWidth; ++column) {
-                painter.drawImage(gravlok::CellTopLeft(row, column),
-                                  tiles[viewer.cells.At(row, column)]);
+                const gravlok::PicturePoint at = gravlok::CellTopLeft(row, column);
+                painter.drawImage(QPoint(at.X, at.Y), tiles[viewer.cells.At(row, column)]);
             }
         }
         painter.setFont(font);
@@ -148,8 +151,12 @@ struct ShownDisplay {
         display->Initialize();
         tiles.PrepareSurfaces(display->SurfacePixelFormat());
     }
-    void ComposeFrame() {
-        gravlok::ComposeFrame(display->Surface(), tiles, cells, FrameRate, MapPath);
+    // As a tick does it: the frame composed and shown, unless its inputs are the last one's.
+    void ComposeAndFlip() {
+        gravlok::Surface& surface = display->Surface();
+        gravlok::ComposeFrame(surface, tiles, cells, FrameRate, MapPath);
+        display->Flip(
+            gravlok::FrameInputs(surface.Width(), surface.Height(), cells, FrameRate, MapPath));
     }
 
     QWidget window;
@@ -159,12 +166,11 @@ struct ShownDisplay {
 };
 
 // A frame composed on the viewer's 640 × 480 display surface and handed to the screen with
-// Flip(), the events left unprocessed: what a tick costs before the widget paints.
+// Flip(), the events left unprocessed: what a tick costs while the map and the rate stay.
 void BM_ComposeFrameAndFlip(benchmark::State& state) {
     ShownDisplay shown(640, 510);
     for (auto _ : state) {
-        shown.ComposeFrame();
-        shown.display->Flip();
+        shown.ComposeAndFlip();
     }
 }
 BENCHMARK(BM_ComposeFrameAndFlip);
@@ -176,15 +182,14 @@ BENCHMARK(BM_ComposeFrameAndFlip);
 void BM_ShowFrameInWindow(benchmark::State& state) {
     ShownDisplay shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        shown.ComposeFrame();
-        shown.display->Flip();
+        // A cell that changes every frame, so that each one is shown.
+        shown.cells.SetIndex(0, static_cast<gravlok::TileIndex>(state.iterations() % 2));
+        shown.ComposeAndFlip();
         QCoreApplication::processEvents();
     }
-    const auto megabytes = [](const QImage& image) {
-        return static_cast<double>(image.sizeInBytes()) / (1 << 20);
-    };
+    const gravlok::Surface& surface = shown.display->Surface();
     state.counters["display_MB"] =
-        megabytes(shown.display->Surface().Image()) + megabytes(shown.display->PresentedFrame());
+        static_cast<double>(surface.Pixels().BytesPerLine()) * surface.Height() / (1 << 20);
 }
 BENCHMARK(BM_ShowFrameInWindow)->Args({640, 510})->Args({7680, 4320});
 
@@ -235,7 +240,7 @@ void BM_PresentFullScreen(benchmark::State& state) {
     }
     QRgb colour = 0;
     for (auto _ : state) {
-        display.Surface().Fill(colour++);
+        display.Surface().Pixels().Fill(colour++);
         display.Flip();
         display.repaint();
     }

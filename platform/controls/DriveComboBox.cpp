@@ -23,6 +23,11 @@ void DriveComboBox::SetDrive(const QString& drive) {
         ShowDrive(drive);
         return;
     }
+    // The drive shown already: its directory and the selected map stay.
+    if (drive == dirList_->Drive()) {
+        ShowDrive(drive);
+        return;
+    }
     // The directory list's drive, whether or not it could open this one.
     struct ShowListDrive {
         DriveComboBox& box;

@@ -17,8 +17,9 @@ class DriveComboBox : public QComboBox {
     explicit DriveComboBox(QWidget* parent = nullptr);
 
     QString Drive() const { return currentText(); }
-    // Selects `drive` (a mount path) and opens its root in the directory list. Throws what the
-    // directory list throws, and then keeps the drive that list shows.
+    // Selects `drive` (a mount path) and opens its root in the directory list; the drive that
+    // list shows already changes nothing. Throws what the directory list throws, and then keeps
+    // the drive that list shows.
     void SetDrive(const QString& drive);
 
     DirectoryListBox* DirList() const { return dirList_; }

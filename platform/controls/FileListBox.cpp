@@ -36,6 +36,13 @@ FileListBox::FileListBox(FileListContents& contents, QWidget* parent)
         const QList<QListWidgetItem*> selected = selectedItems();
         list_.SetSelection(selected.isEmpty() ? NoEntry : row(selected.first()));
     });
+    list_.SetEntryListener(
+        [this](int position, bool inserted) { ShowEntryChange(position, inserted); });
+    // A directory's names come from the notices alone; checking the stamp of a directory of
+    // thousands of maps would be no follow worth its cost.
+    directoryWatch_.SetStampCheck(false);
+    connect(&directoryWatch_, &ChangeWatch::NamesChanged, this,
+            [this](const std::vector<std::string>& names) { list_.Follow(names); });
     connect(&directoryWatch_, &ChangeWatch::Changed, this, &FileListBox::Follow);
 }
 
@@ -59,7 +66,7 @@ void FileListBox::SetDirectory(const QString& directory) {
     }
     // A directory that cannot be read takes nothing away: the contents stay as they were.
     list_.SetDirectory(path);
-    directoryWatch_.Watch(Directory());
+    directoryWatch_.WatchDirectory(path);
     ShowEntries();
 }
 
@@ -102,6 +109,15 @@ void FileListBox::ShowEntries() {
         addItem(ToDisplay(entry));
     }
     ShowSelection();
+}
+
+void FileListBox::ShowEntryChange(int position, bool inserted) {
+    const QSignalBlocker blocker(this);
+    if (inserted) {
+        insertItem(position, ToDisplay(list_.Entries()[static_cast<std::size_t>(position)]));
+    } else {
+        delete takeItem(position);
+    }
 }
 
 void FileListBox::ShowSelection() {

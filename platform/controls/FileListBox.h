@@ -13,8 +13,8 @@ namespace gravlok {
 // and edits the contents it is given, which outlive it: a single click or the arrow keys select,
 // a double-click signals OnDblClick. The user moves the selection but cannot clear it; only the
 // program does (a change of directory, SetItemIndex). It shows nothing until a directory is set.
-// It follows the directory on disk: files added or removed show a moment later, the selected
-// file staying selected while it is there.
+// It follows the directory on disk, in place: files added or removed show a moment later; the
+// selected file stays, selected, also when it has gone, until the selection moves.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
@@ -65,7 +65,9 @@ class FileListBox : public QListWidget {
     template <typename Read>
     void Reread(Read read);
     void ShowEntries();
-    // A refresh of its own after the directory changed.
+    // An entry inserted into or taken out of the contents in place.
+    void ShowEntryChange(int position, bool inserted);
+    // A refresh of its own after the directory was replaced.
     void Follow();
 
     FileListContents& list_;

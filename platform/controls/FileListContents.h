@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,16 @@ class FileListContents {
     virtual const std::string& Mask() const = 0;
     // Re-reads the directory with the mask; throws as SetDirectory does.
     virtual void SetMask(const std::string& mask) = 0;
-    // Reads the entries again, keeping the selected name selected (none when it has gone);
-    // throws as SetDirectory does.
+    // Reads the entries again, keeping the selected name selected; throws as SetDirectory does.
     virtual void Refresh() = 0;
+    // Takes what the directory now holds under each of the names, which changed on disk, in
+    // place; throws nothing.
+    virtual void Follow(const std::vector<std::string>& names) = 0;
+    // Whoever shows the entries is told of each one inserted (true) or taken out (false) in
+    // place, with its position, by Follow or by a change of selection; the lists read whole
+    // are not told.
+    using EntryListener = std::function<void(int position, bool inserted)>;
+    virtual void SetEntryListener(EntryListener listener) = 0;
     virtual const std::vector<std::string>& Entries() const = 0;
     virtual int Selection() const = 0;
     // A position outside the entries leaves nothing selected.
@@ -44,6 +52,10 @@ class FileListContentsOf final : public FileListContents {
     const std::string& Mask() const override { return list_.Mask(); }
     void SetMask(const std::string& mask) override { list_.SetMask(mask); }
     void Refresh() override { list_.Refresh(); }
+    void Follow(const std::vector<std::string>& names) override { list_.Follow(names); }
+    void SetEntryListener(EntryListener listener) override {
+        list_.OnEntryChanged = std::move(listener);
+    }
     const std::vector<std::string>& Entries() const override { return list_.Entries(); }
     int Selection() const override { return list_.Selection(); }
     void SetSelection(int position) override { list_.SetSelection(position); }

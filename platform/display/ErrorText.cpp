@@ -3,18 +3,7 @@
 namespace gravlok {
 
 QString ErrorText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
-        return message + QLatin1Char('.');
-    }
-    return message;
-}
-
-std::string ErrorText(const std::string& message) {
-    // Bytes of a multi-byte UTF-8 character are all above ".", as is the character itself.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        return message + '.';
-    }
-    return message;
+    return QString::fromStdString(ErrorText(message.toStdString()));
 }
 
 }  // namespace gravlok

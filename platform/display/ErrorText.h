@@ -3,11 +3,11 @@
 #include <QString>
 #include <string>
 
+#include "ErrorMessage.h"
+
 namespace gravlok {
 
-// The text the error box shows for an exception's message: the message with a full stop added
-// when its last character sorts after "." (so "File not found" gains one, "(640x480 24bit)" not).
+// The error box's text for a message, by the rule of ErrorMessage.h.
 QString ErrorText(const QString& message);
-std::string ErrorText(const std::string& message);
 
 }  // namespace gravlok

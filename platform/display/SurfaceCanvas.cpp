@@ -1,9 +1,11 @@
 #include "SurfaceCanvas.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "ImageView.h"
 
 namespace gravlok {
 namespace {
@@ -34,52 +36,26 @@ QSize SurfaceCanvas::TextExtent(const QString& text) const {
 }
 
 void SurfaceCanvas::TextOut(int x, int y, const QString& text) {
-    if (image_.isNull()) {
+    if (pixels_->IsNull()) {
         return;
     }
     if (Brush.Style == BrushStyle::bsClear) {
         const WrittenLine& line = LineFor(text);
         if (line.Plain) {
-            Release();
             StoreLine(line, QPoint(x, y));
             return;
         }
     }
-    if (image_.format() == QImage::Format_RGB32) {
-        if (!painter_) {
-            painter_.emplace(&image_);
-        }
-        WriteText(*painter_, QPoint(x, y), text);
-        return;
-    }
-    // On a 5-6-5 image Qt (6.4) steps only half a row down for each row of an unsmoothed glyph:
-    // the text comes out squashed and split, its odd rows half the image's width to the right.
-    // So text on a surface of another format is written on a 32-bit copy of the area it covers
-    // and stored back, and looks the same in every format.
-    const QRect area = TextArea(QPoint(x, y), text) & image_.rect();
-    if (area.isEmpty()) {
-        return;
-    }
-    QImage layer = image_.copy(area).convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter painter(&layer);
-        painter.translate(-area.topLeft());
-        WriteText(painter, QPoint(x, y), text);
-    }
-    const QImage written = layer.convertToFormat(image_.format());
-    const int bytesPerPixel = image_.depth() / 8;
-    const auto rowBytes = static_cast<std::size_t>(area.width() * bytesPerPixel);
-    for (int row = 0; row < area.height(); ++row) {
-        std::memcpy(image_.scanLine(area.y() + row) + area.x() * bytesPerPixel,
-                    written.constScanLine(row), rowBytes);
-    }
+    QImage view = ImageView(*pixels_);
+    QPainter painter(&view);
+    WriteText(painter, QPoint(x, y), text);
 }
 
 const SurfaceCanvas::WrittenLine& SurfaceCanvas::LineFor(const QString& text) {
     const QRgb colour = Font.Color.rgba();
     const auto line = std::find_if(lines_.begin(), lines_.end(), [&](const WrittenLine& kept) {
         return kept.Text == text && kept.FontName == Font.Name && kept.FontSize == Font.Size &&
-               kept.FontColor == colour && kept.Format == image_.format();
+               kept.FontColor == colour;
     });
     if (line != lines_.end()) {
         std::rotate(lines_.begin(), line, std::next(line));
@@ -98,7 +74,6 @@ SurfaceCanvas::WrittenLine SurfaceCanvas::WriteAside(const QString& text) const 
     line.FontName = Font.Name;
     line.FontSize = Font.Size;
     line.FontColor = Font.Color.rgba();
-    line.Format = image_.format();
     if (Font.Color.alpha() != 255) {
         return line;
     }
@@ -138,22 +113,15 @@ SurfaceCanvas::WrittenLine SurfaceCanvas::WriteAside(const QString& text) const 
             }
         }
     }
-    if (set) {
-        // Stored as the surface would store the text's pixel converted from 32 bits.
-        QImage pixel(1, 1, QImage::Format_RGB32);
-        pixel.fill(*set);
-        const QImage stored = pixel.convertToFormat(image_.format());
-        std::memcpy(line.Stored, stored.constScanLine(0),
-                    static_cast<std::size_t>(stored.depth() / 8));
-    }
+    line.Stored = set.value_or(0);
     line.Plain = true;
     return line;
 }
 
 void SurfaceCanvas::StoreLine(const WrittenLine& line, QPoint at) {
-    const int bytesPerPixel = image_.depth() / 8;
-    const int width = image_.width();
-    const int height = image_.height();
+    const int width = pixels_->Width();
+    const int height = pixels_->Height();
+    const Rgb colour = line.Stored | 0xFF000000u;
     for (const WrittenLine::Run& run : line.Runs) {
         const int y = at.y() + run.Y;
         const int left = std::max(0, at.x() + run.X);
@@ -161,10 +129,7 @@ void SurfaceCanvas::StoreLine(const WrittenLine& line, QPoint at) {
         if (y < 0 || y >= height || left >= right) {
             continue;
         }
-        uchar* out = image_.scanLine(y) + left * bytesPerPixel;
-        for (int x = left; x < right; ++x, out += bytesPerPixel) {
-            std::memcpy(out, line.Stored, static_cast<std::size_t>(bytesPerPixel));
-        }
+        std::fill(pixels_->Row(y) + left, pixels_->Row(y) + right, colour);
     }
 }
 
@@ -183,13 +148,6 @@ void SurfaceCanvas::WriteText(QPainter& painter, QPoint at, const QString& text)
     }
     painter.setPen(Font.Color);
     painter.drawText(QPoint(at.x(), at.y() + QFontMetrics(font).ascent()), text);
-}
-
-void SurfaceCanvas::Release() {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-    }
 }
 
 }  // namespace gravlok

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
+#include <QFont>
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
-#include <cstdint>
-#include <optional>
 #include <vector>
+
+#include "PixelBuffer.h"
 
 namespace gravlok {
 
@@ -16,9 +18,8 @@ enum class BrushStyle {
     bsClear,  // text is written over what is there
 };
 
-// Text on a surface. Settings are plain members and last until changed; drawing starts on the
-// first TextOut and becomes part of the surface's pixels at Release() (at once for text on a
-// clear brush, and on a surface that does not store 32 bits a pixel).
+// Text on a 32-bit picture, written by Qt. Settings are plain members and last until changed;
+// each TextOut is in the picture's pixels when it returns.
 class SurfaceCanvas {
   public:
     struct CanvasBrush {
@@ -31,8 +32,8 @@ class SurfaceCanvas {
         QString Name;  // empty: the default typeface
     };
 
-    explicit SurfaceCanvas(QImage& image) : image_(image) {}
-    ~SurfaceCanvas() { Release(); }
+    explicit SurfaceCanvas(PixelBuffer& pixels) : pixels_(&pixels) {}
+    ~SurfaceCanvas() = default;
     SurfaceCanvas(const SurfaceCanvas&) = delete;
     SurfaceCanvas& operator=(const SurfaceCanvas&) = delete;
 
@@ -40,9 +41,11 @@ class SurfaceCanvas {
     void TextOut(int x, int y, const QString& text);
     // The size of the box TextOut fills for the text with the current font.
     QSize TextExtent(const QString& text) const;
-    // Ends drawing; the text is in the surface's pixels from now on. Does nothing when nothing
-    // was drawn.
-    void Release();
+    // Ends drawing. The text is already in the pixels, so nothing is left to do; kept for the
+    // program, which releases the canvas when its text is written.
+    void Release() {}
+    // Writes on these pixels from now on.
+    void Bind(PixelBuffer& pixels) { pixels_ = &pixels; }
 
     CanvasBrush Brush;
     CanvasFont Font;
@@ -61,9 +64,8 @@ class SurfaceCanvas {
         QString FontName;
         int FontSize = 0;
         QRgb FontColor = 0;
-        QImage::Format Format = QImage::Format_Invalid;
+        QRgb Stored = 0;  // the pixel the text sets
         bool Plain = false;
-        std::uint8_t Stored[4] = {};  // the colour's pixel as the surface stores it
         std::vector<Run> Runs;
     };
     const WrittenLine& LineFor(const QString& text);
@@ -75,8 +77,7 @@ class SurfaceCanvas {
     QRect TextArea(QPoint at, const QString& text) const;
     void WriteText(QPainter& painter, QPoint at, const QString& text) const;
 
-    QImage& image_;
-    std::optional<QPainter> painter_;
+    PixelBuffer* pixels_;
     std::vector<WrittenLine> lines_;  // the latest first
 };
 

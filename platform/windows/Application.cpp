@@ -13,7 +13,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The program ends when its main window closes, whichever windows are still open.
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { SetActive(state == Qt::ApplicationActive); });
+            [this](Qt::ApplicationState state) {
+                WindowSystemReported(state == Qt::ApplicationActive);
+            });
+    handOver_.setSingleShot(true);
+    handOver_.setInterval(HandOverMs);
+    connect(&handOver_, &QTimer::timeout, this, [this] {
+        // The window shown never got the focus: the loss reported meanwhile stands.
+        if (inactiveReported_) {
+            inactiveReported_ = false;
+            SetActive(false);
+        }
+    });
 }
 
 Application* Application::Instance() {
@@ -30,6 +41,28 @@ int Application::Run() {
 
 void Application::Terminate() {
     quit();
+}
+
+void Application::WindowSystemReported(bool active) {
+    inactiveReported_ = false;
+    if (active) {
+        handOver_.stop();
+        SetActive(true);
+        return;
+    }
+    if (handOver_.isActive()) {
+        inactiveReported_ = true;
+        return;
+    }
+    SetActive(false);
+}
+
+void Application::NoteShown(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    if (active_ && (type == Qt::Window || type == Qt::Dialog) &&
+        !window.testAttribute(Qt::WA_ShowWithoutActivating)) {
+        handOver_.start();
+    }
 }
 
 void Application::SetActive(bool active) {
@@ -74,6 +107,12 @@ void ReportHandlerException(std::exception_ptr error) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+        const auto& widget = static_cast<const QWidget&>(*receiver);
+        if (widget.isWindow()) {
+            NoteShown(widget);
+        }
+    }
     std::exception_ptr error;
     try {
         return QApplication::notify(receiver, event);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -38,11 +39,21 @@ class Application : public QApplication {
     // Ends Run() once control returns to the event loop.
     void Terminate();
 
+    // How long a window the program has shown may take to get the focus from the window
+    // manager before the program counts as inactive after all.
+    static constexpr int HandOverMs = 1000;
+
     // True from creation on, then whatever the window system last said.
     bool Active() const { return active_; }
-    // What the window system reports: the application became active (Activated, also the
-    // first time, although it counted as active already) or another one did (Deactivated).
+    // The application became active (Activated, also the first time, although it counted as
+    // active already) or another one did (Deactivated).
     void SetActive(bool active);
+    // What the window system reports, from which SetActive follows. While the focus passes
+    // between the program's own windows (it has shown a window that has not got the focus yet)
+    // the program stays active: the toolkit gives the next window a tenth of a second to get the
+    // focus before it reports the loss, and a window manager can take longer. A report of
+    // inactivity then waits for that window, HandOverMs at most.
+    void WindowSystemReported(bool active);
 
     // Shows the error box for the exception and returns once the user has dismissed it.
     void ShowException(std::exception_ptr error);
@@ -67,9 +78,14 @@ class Application : public QApplication {
     void Deactivated();
 
   private:
+    // A window of the program's own that takes the focus was shown: a hand-over may be on.
+    void NoteShown(const QWidget& window);
+
     QString title_;
     QPointer<QWidget> mainForm_;
     bool active_ = true;
+    QTimer handOver_;  // runs while a window shown has not got the focus yet
+    bool inactiveReported_ = false;
     ErrorBoxRecorder recorder_;
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "DisplayError.h"
+#include "ImageView.h"
 
 namespace gravlok {
 namespace {
@@ -25,27 +26,10 @@ QSize LargestScreenSize() {
     return largest.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : largest;
 }
 
-// A mode of 24 bits keeps the eight bits of each component that 32 bits keep, so its pictures
-// are the same stored in 32 bits, the format the screen is painted from without a conversion.
+// A mode of 24 bits keeps the eight bits of each component that 32 bits keep: its pictures show
+// as in 32 bits.
 PixelFormat FullScreenPixelFormat(int bitCount) {
     return bitCount == 24 ? PixelFormat::Xrgb8888 : *PixelFormatOfBitCount(bitCount);
-}
-
-// Copies the rows of `from` that differ from those of `to`, an image of the same size and
-// format; returns the first and the last row copied (first > last when none differs).
-std::pair<int, int> CopyChangedRows(const QImage& from, QImage& to) {
-    const auto rowBytes = static_cast<std::size_t>(from.width()) * from.depth() / 8;
-    int first = from.height();
-    int last = -1;
-    for (int y = 0; y < from.height(); ++y) {
-        const uchar* in = from.constScanLine(y);
-        if (std::memcmp(in, to.constScanLine(y), rowBytes) != 0) {
-            std::memcpy(to.scanLine(y), in, rowBytes);
-            first = std::min(first, y);
-            last = y;
-        }
-    }
-    return {first, last};
 }
 
 // One row of `count` pixels, each repeated `scale` times; the usual scales as constants, so the
@@ -151,7 +135,10 @@ PixelFormat DXDraw::WindowedPixelFormat() const {
 }
 
 void DXDraw::MakeSurface(QSize size, PixelFormat format) {
-    surface_ = gravlok::Surface(size.width(), size.height(), format);
+    surface_ = gravlok::Surface(size.width(), size.height());
+    format_ = format;
+    presented_ = false;
+    shownInputs_.clear();
 }
 
 void DXDraw::Initialize() {
@@ -181,7 +168,6 @@ void DXDraw::Initialize() {
     }
     initialized_ = true;
     initializing_ = false;
-    front_ = QImage();
     update();
     emit OnInitialize();
 }
@@ -195,7 +181,8 @@ void DXDraw::Finalize() {
         DXDraw& display;
         ~Cleanup() {
             display.surface_ = gravlok::Surface();
-            display.front_ = QImage();
+            display.presented_ = false;
+            display.shownInputs_.clear();
             display.band_ = QImage();
             display.initialized_ = false;
             display.finalizing_ = false;
@@ -213,40 +200,66 @@ void DXDraw::Flip() {
     if (!CanDraw()) {
         return;
     }
-    const QImage& back = surface_.Image();
-    if (front_.size() != back.size() || front_.format() != back.format()) {
-        const QRect before = PresentationRect();
-        // Pixels of its own: sharing the back surface's would make the next frame copy them.
-        front_ = back.copy();
-        update(before | PresentationRect());
+    shownInputs_.clear();
+    Present();
+}
+
+void DXDraw::Flip(std::span<const std::uint8_t> frameInputs) {
+    if (!CanDraw()) {
         return;
     }
-    // Only the rows that changed are copied and painted again; a frame the screen already shows
-    // costs no painting at all.
-    const auto [first, last] = CopyChangedRows(back, front_);
-    if (first <= last) {
-        const int scale = PresentationScale();
-        const QRect picture = PresentationRect();
-        update(picture.left(), picture.top() + first * scale, picture.width(),
-               (last - first + 1) * scale);
+    // The same inputs make the same picture: what the screen shows is still right. Comparing a
+    // few kilobytes of inputs costs far less than comparing the frame's pixels.
+    if (presented_ && !shownInputs_.empty() &&
+        std::equal(shownInputs_.begin(), shownInputs_.end(), frameInputs.begin(),
+                   frameInputs.end())) {
+        return;
     }
+    shownInputs_.assign(frameInputs.begin(), frameInputs.end());
+    Present();
+}
+
+void DXDraw::Present() {
+    presented_ = true;
+    update(PresentationRect());
+}
+
+QImage DXDraw::PresentedFrame() const {
+    return presented_ ? surface_.Image() : QImage();
+}
+
+QTransform DXDraw::Placement(QSize widget, QSize picture, bool fullScreen, bool fromTopLeft) {
+    if (picture.isEmpty()) {
+        return {};
+    }
+    const int scale = fullScreen ? std::max(1, std::min(widget.width() / picture.width(),
+                                                        widget.height() / picture.height()))
+                                 : 1;
+    const QSize shown = picture * scale;
+    const QPoint origin =
+        fromTopLeft && !fullScreen
+            ? QPoint(0, 0)
+            : QPoint((widget.width() - shown.width()) / 2, (widget.height() - shown.height()) / 2);
+    return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale, scale);
+}
+
+QTransform DXDraw::PictureToWidget() const {
+    // The surface follows the widget from its top-left corner, also where it stops at the
+    // largest screen.
+    return Placement(size(), QSize(surface_.Width(), surface_.Height()), fullScreenActive_,
+                     autoSize_);
+}
+
+QTransform DXDraw::WidgetToPicture() const {
+    return PictureToWidget().inverted();
 }
 
 int DXDraw::PresentationScale() const {
-    if (!fullScreenActive_ || front_.isNull()) {
-        return 1;
-    }
-    return std::max(1, std::min(width() / front_.width(), height() / front_.height()));
+    return std::max(1, static_cast<int>(PictureToWidget().m11()));
 }
 
 QRect DXDraw::PresentationRect() const {
-    const QSize shown = front_.size() * PresentationScale();
-    if (autoSize_ && !fullScreenActive_) {
-        // The surface follows the widget from its top-left corner, also where it stops at the
-        // largest screen.
-        return {QPoint(0, 0), shown};
-    }
-    return {QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown};
+    return PictureToWidget().mapRect(QRect(0, 0, surface_.Width(), surface_.Height()));
 }
 
 void DXDraw::showEvent(QShowEvent* event) {
@@ -261,14 +274,19 @@ void DXDraw::showEvent(QShowEvent* event) {
 void DXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (initialized_ && !initializing_ && autoSize_ && !fullScreenActive_ &&
-        WindowedSurfaceSize() != surface_.Rect().size()) {
-        MakeSurface(WindowedSurfaceSize(), surface_.Format());
+        WindowedSurfaceSize() != QSize(surface_.Width(), surface_.Height())) {
+        // The picture shown so far stays where it still fits until the next frame.
+        const bool presented = presented_;
+        gravlok::Surface before = std::move(surface_);
+        MakeSurface(WindowedSurfaceSize(), format_);
+        surface_.Pixels().Draw(before.Pixels(), 0, 0);
+        presented_ = presented;
     }
 }
 
 void DXDraw::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect picture = front_.isNull() ? QRect() : PresentationRect();
+    const QRect picture = presented_ ? PresentationRect() : QRect();
     const QColor around = fullScreenActive_ ? QColor(Qt::black) : palette().color(backgroundRole());
     for (const QRect& part : event->region().subtracted(picture)) {
         painter.fillRect(part, around);
@@ -281,7 +299,8 @@ void DXDraw::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const int scale = PresentationScale();
     if (scale == 1) {
-        painter.drawImage(shown.topLeft(), front_, shown.translated(-picture.topLeft()));
+        painter.drawImage(shown.topLeft(), ImageView(std::as_const(surface_).Pixels()),
+                          shown.translated(-picture.topLeft()));
     } else {
         DrawScaled(painter, picture.topLeft(), shown.translated(-picture.topLeft()), scale);
     }
@@ -293,19 +312,15 @@ void DXDraw::DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int
     constexpr int BandRows = 16;
     const QRect source(QPoint(area.left() / scale, area.top() / scale),
                        QPoint(area.right() / scale, area.bottom() / scale));
-    const QSize bandSize(front_.width() * scale, BandRows * scale);
+    const QImage picture = ImageView(std::as_const(surface_).Pixels());
+    const QSize bandSize(picture.width() * scale, BandRows * scale);
     if (band_.width() < bandSize.width() || band_.height() < bandSize.height()) {
         band_ = QImage(bandSize, QImage::Format_RGB32);
     }
     for (int top = source.top(); top <= source.bottom(); top += BandRows) {
         const QRect rows(source.left(), top, source.width(),
                          std::min(BandRows, source.bottom() + 1 - top));
-        if (front_.format() == QImage::Format_RGB32) {
-            ScaleInto(front_, rows, scale, band_);
-        } else {
-            const QImage converted = front_.copy(rows).convertToFormat(QImage::Format_RGB32);
-            ScaleInto(converted, converted.rect(), scale, band_);
-        }
+        ScaleInto(picture, rows, scale, band_);
         painter.drawImage(origin + rows.topLeft() * scale, band_,
                           QRect(QPoint(0, 0), rows.size() * scale));
     }

@@ -3,8 +3,11 @@
 #include <QFlags>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ColorTable.h"
@@ -38,13 +41,15 @@ struct DXDrawDisplay {
 };
 
 // The display component: a widget with a back surface to compose frames on and Flip() to show
-// them. In a window the surface follows the widget (AutoSize) from its top-left corner, no
-// larger than the largest screen, or has the size set and is shown centred; with
-// doFullScreen, Initialize() emulates a display mode: it takes the screen for its window (the
-// window itself goes full screen, see DXForm; the screen's real resolution is never changed)
-// and the surface, the size the display area would have in that mode, is shown at the largest
-// whole scale that fits, centred on black.
-// Pixels are never smoothed, also on high-density screens.
+// them. The surface always stores 32 bits a pixel; the display's pixel format (the desktop's
+// depth, or the full-screen mode's) is what pictures are prepared for before they are drawn on
+// it, so that they show as they would on such a screen. In a window the surface follows the widget
+// (AutoSize) from its top-left corner, no larger than the largest screen, or has the size set and
+// is shown centred; with doFullScreen, Initialize() emulates a display mode: it takes the screen
+// for its window (the window itself goes full screen, see DXForm; the screen's real resolution is
+// never changed) and the surface, the size the display area would have in that mode, is shown at
+// the largest whole scale that fits, centred on black. Pixels are never smoothed, also on
+// high-density screens.
 class DXDraw : public QWidget {
     Q_OBJECT
 
@@ -83,14 +88,29 @@ class DXDraw : public QWidget {
 
     // The back surface (null while not initialised).
     gravlok::Surface& Surface() { return surface_; }
-    PixelFormat SurfacePixelFormat() const { return surface_.Format(); }
-    // Shows the back surface: the widget repaints the rows that differ from the picture shown,
-    // and nothing for the same picture. Does nothing when CanDraw() is false.
+    // The display's pixel format, which what is drawn on the surface is prepared for.
+    PixelFormat SurfacePixelFormat() const { return format_; }
+    // Shows the back surface: the widget paints the surface itself from now on, so it is not
+    // drawn on again until the next frame is composed. Does nothing when CanDraw() is false.
     void Flip();
-    // The picture the last Flip() showed, as the widget paints it (before scaling).
-    const QImage& PresentedFrame() const { return front_; }
+    // The same for a frame made from `frameInputs` (bytes that tell frames apart, such as what
+    // the picture was composed from): a frame whose inputs are those of the frame on screen is
+    // the same picture and is not painted again.
+    void Flip(std::span<const std::uint8_t> frameInputs);
+    // A copy of the picture the widget shows (before scaling); null until a Flip() since the
+    // display initialised.
+    QImage PresentedFrame() const;
     // The whole-number scale the picture is shown at (1 in a window).
     int PresentationScale() const;
+    // Where the picture's pixels are in the widget: picture coordinates to the widget's, and
+    // back. The one place that knows the picture's place and scale.
+    QTransform PictureToWidget() const;
+    QTransform WidgetToPicture() const;
+    // The same mapping for a picture of `picture`'s size in a display widget of `widget`'s: in
+    // a window at scale 1, from the top-left corner when the surface follows the widget and
+    // centred otherwise; in full screen at the largest whole scale that fits (at least 1),
+    // centred. For those who see the widget from outside, as the desktop tests do.
+    static QTransform Placement(QSize widget, QSize picture, bool fullScreen, bool fromTopLeft);
 
     // Filled as the viewer is created; no mode here has a palette, so nothing reads them.
     ColorTableEntries& ColorTable() { return colorTable_; }
@@ -122,6 +142,7 @@ class DXDraw : public QWidget {
     QSize WindowedSurfaceSize() const;
     PixelFormat WindowedPixelFormat() const;
     void MakeSurface(QSize size, PixelFormat format);
+    void Present();
     QRect PresentationRect() const;
     // Paints the part `area` (in scaled picture coordinates) of the picture at `origin`, scaled.
     void DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int scale);
@@ -139,7 +160,9 @@ class DXDraw : public QWidget {
     bool fullScreenActive_ = false;
 
     gravlok::Surface surface_;
-    QImage front_;
+    PixelFormat format_ = PixelFormat::Xrgb8888;
+    bool presented_ = false;
+    std::vector<std::uint8_t> shownInputs_;  // of the frame on screen; empty when not known
     QImage band_;  // a few scaled rows on their way to the screen in full screen
     ColorTableEntries colorTable_{};
     ColorTableEntries defaultColorTable_{};

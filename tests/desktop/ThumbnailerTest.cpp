@@ -53,7 +53,7 @@ ThumbnailerRun RunThumbnailer(int size, const QString& input, const QString& out
             .replace(QStringLiteral("%i"), input)
             .replace(QStringLiteral("%o"), output);
     }
-    const QStringList searchPath = QStringList{QStringLiteral(GRAVLOK_QVL2PNG_DIR)} +
+    const QStringList searchPath = QStringList{QStringLiteral(GRAVLOK_THUMBNAILER_DIR)} +
                                    qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
     const QString program = QStandardPaths::findExecutable(words.takeFirst(), searchPath);
     if (program.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Frame.h"
+#include "FrameOverlay.h"
 #include "MapCells.h"
 #include "MapReader.h"
 #include "OffscreenFrame.h"
@@ -20,12 +21,13 @@ int DrawFrames(int argc, char** argv) {
     const QDir outputDirectory(QString::fromLocal8Bit(argv[3]));
     try {
         OffscreenFrame frame;
+        Surface surface(FrameWidth, FrameHeight);
         MapCells cells;
         LoadMap(mapPath, cells);
         for (int argument = 4; argument < argc; ++argument) {
-            ComposeFrame(frame.Picture, frame.Tiles, cells, std::stoi(argv[argument]), mapPath);
+            ComposeFrame(surface, frame.Tiles, cells, std::stoi(argv[argument]), mapPath);
             const QString path = outputDirectory.filePath(QString(argv[argument]) + ".png");
-            if (!frame.Picture.Image().save(path, "PNG")) {
+            if (!surface.Image().save(path, "PNG")) {
                 throw std::runtime_error("cannot write " + path.toStdString());
             }
         }

@@ -53,6 +53,14 @@ QString ViewerDriver::Situation() const {
     for (WindowId window : desktop_.VisibleWindows(".")) {
         text += QString(" %1 \"%2\"").arg(window).arg(desktop_.Caption(window));
     }
+    // Whether the program made its windows and the window manager took them, and why not.
+    int exitCode = 0;
+    text += "\nthe window tree:\n" +
+            QString::fromLocal8Bit(RunCommand(GRAVLOK_E2E_XWININFO, {"-root", "-tree"},
+                                              session_.Environment(), &exitCode));
+    text += session_.WindowManagerRunning() ? "the window manager runs"
+                                            : "the window manager has ended";
+    text += "; it wrote:\n" + session_.WindowManagerLog();
     return text + "; the program wrote:\n" + Log();
 }
 

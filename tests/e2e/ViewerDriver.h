@@ -28,6 +28,7 @@ inline const QSize ViewerClientSize{640, 480};
 inline constexpr int ToolbarHeight = 30;  // the picture starts below it
 inline const QSize PictureSize{640, 450};
 inline const QPoint BrowserButtonCentre{47, 15};  // in the viewer's client area
+inline const QPoint NextButtonCentre{243, 15};    // "ToolButton6", in the viewer's client area
 
 // The program the tests drive: the one built beside them, or the one the environment variable
 // GRAVLOK_VIEWER names (an installed package's).

@@ -4,9 +4,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -15,6 +20,7 @@
 
 #include "Await.h"
 #include "CellDescription.h"
+#include "DXDraw.h"
 #include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "ExpectedPictures.h"
@@ -92,7 +98,11 @@ class ViewerEndToEnd : public ::testing::Test {
     }
 
     void WriteMap(const QString& name, const FixtureMap& map) {
-        QFile file(QDir(mapDirectory_.path()).filePath(name));
+        WriteFile(QDir(mapDirectory_.path()).filePath(name), map);
+    }
+    // Writes the map into the file at the path, in place (the file keeps its inode).
+    static void WriteFile(const QString& path, const FixtureMap& map) {
+        QFile file(path);
         const std::string bytes = map.FileBytes();
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
@@ -186,6 +196,25 @@ class ViewerEndToEnd : public ::testing::Test {
         return painted ? tip : QImage();
     }
 
+    // Rests the mouse on the point as a hand does, moving it by a pixel now and then, until the
+    // program's tooltip is the reference; *shown is the last one seen. The toolkit shows a
+    // tooltip only when the window is active as the mouse comes to rest, and a window the
+    // system was slow to call active gets its tooltip at the next move.
+    bool AwaitToolTip(QPoint point, const QImage& reference, QImage* shown) {
+        constexpr std::chrono::milliseconds RestMs{1500};
+        auto moved = std::chrono::steady_clock::now() - RestMs;
+        int side = 0;
+        return Await([&] {
+            if (std::chrono::steady_clock::now() - moved >= RestMs) {
+                side ^= 1;
+                Screen().MoveMouse(point + QPoint(side, 0));
+                moved = std::chrono::steady_clock::now();
+            }
+            *shown = ToolTipOnScreen(viewer_->Process().Pid());
+            return *shown == reference;
+        });
+    }
+
     bool AwaitCaption(WindowId window, const QString& caption) {
         return Await([&] { return Screen().Caption(window) == caption; });
     }
@@ -259,11 +288,17 @@ TEST_F(ViewerEndToEnd, PageDownAndPageUpStepWithWrapAroundOverWhatTheGridHeld) {
 
 TEST_F(ViewerEndToEnd, AnyKeyShowsTheMapAsItIsNowOnDisk) {
     const WindowId viewer = OpenFromBrowser(0);
+    // The map is written through a second name of its file in another directory (a hard link),
+    // which the viewer does not watch: only the key's own reading can show the new content.
+    const QString secondName = session_.ScratchPath("second-name.qvl");
+    ASSERT_EQ(::link(QFile::encodeName(PathOf(maps_[0].name)).constData(),
+                     QFile::encodeName(secondName).constData()),
+              0);
     const char* keys[] = {"Right", "a", "Shift_L"};
     int seed = 10;
     for (const char* key : keys) {
         const FixtureMap changed = FixtureMap::Patterned(seed++, MapHeight, MapWidth);
-        WriteMap(maps_[0].name, changed);
+        WriteFile(secondName, changed);
         Screen().PressKeys(key);
         ExpectPicture(viewer, changed, std::string("after the file changed and ") + key);
     }
@@ -501,11 +536,14 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
         return viewer_->PictureOnScreen(viewer).copy(nameLine) != before.copy(nameLine);
     })) << "the overlay's map line still names the map before";
 
-    // Meanwhile the list has followed the removal, which leaves no map selected: the next step
-    // goes to the first map.
+    // The list has heard of the removal meanwhile, and keeps the map, selected, until the
+    // selection moves: the next step goes to its neighbour, and then it has left the list.
     Screen().PressKeys("Next");
-    grid_ = grid_.OverlaidBy(maps_[0].map);
+    grid_ = grid_.OverlaidBy(maps_[4].map);
     ExpectPicture(viewer, grid_, "after stepping on from the missing map");
+    Screen().PressKeys("Prior");
+    grid_ = grid_.OverlaidBy(maps_[2].map);
+    ExpectPicture(viewer, grid_, "after stepping back over where the missing map was");
 }
 
 TEST_F(ViewerEndToEnd, TheCommandLineOpensAMapInTheViewerADirectoryInTheBrowserOrSaysWhyNot) {
@@ -559,49 +597,165 @@ TEST_F(ViewerEndToEnd, AMapDraggedFromAnotherProgramAndDroppedOnTheBrowserOpensI
     ExpectPicture(viewer, grid_.OverlaidBy(maps_[3].map), "after the drop of delta.qvl");
 }
 
-TEST_F(ViewerEndToEnd, TheOpenMapFollowsSavesOnDiskByItself) {
+// Starts xlogo, as an editor beside the viewer, and waits until it has the focus.
+WindowId StartEditor(const ViewerDriver& viewer, std::unique_ptr<ChildProcess>& process,
+                     const XSession& session) {
+    process = std::make_unique<ChildProcess>(
+        GRAVLOK_E2E_XLOGO, QStringList{"-geometry", "100x100+1250+900"}, session.Environment());
+    std::optional<WindowId> window;
+    Await([&] {
+        const auto windows = viewer.Screen().VisibleWindows("^xlogo$");
+        if (!windows.empty()) {
+            window = windows.front();
+        }
+        return window.has_value();
+    });
+    if (!window) {
+        throw std::runtime_error("xlogo did not appear");
+    }
+    viewer.AwaitActive(*window);
+    return *window;
+}
+
+TEST_F(ViewerEndToEnd, TheOpenMapFollowsSavesOnDiskByItselfWhileTheEditorIsInFront) {
     const WindowId viewer = OpenFromBrowser(0);
+    std::unique_ptr<ChildProcess> editor;
+    StartEditor(*viewer_, editor, session_);
+    ASSERT_TRUE(AwaitCaption(viewer, ViewerTitle + PausedSuffix))
+        << Screen().Caption(viewer).toStdString();
+
     const FixtureMap inPlace = FixtureMap::Patterned(20, MapHeight, MapWidth);
     WriteMap(maps_[0].name, inPlace);
     ExpectPicture(viewer, inPlace, "after a save in place");
     const FixtureMap renamed = FixtureMap::Patterned(21, MapHeight, MapWidth);
     SaveByRenaming(maps_[0].name, renamed);
     ExpectPicture(viewer, renamed, "after a save by renaming");
-    ASSERT_FALSE(HasFailure());
+    // Shown while paused: the viewer is no more active for it.
+    EXPECT_EQ(Screen().Caption(viewer), ViewerTitle + PausedSuffix);
+}
 
-    // How long a save takes to show: saves in turn in place and by renaming, each timed from
-    // just before the write to the first moment the screen shows it. Reported, not judged.
-    const FixtureMap saved[] = {FixtureMap::Patterned(22, MapHeight, MapWidth),
-                                FixtureMap::Patterned(23, MapHeight, MapWidth)};
-    const QImage expected[] = {Expected(saved[0]), Expected(saved[1])};
-    const ScreenGrab grab(session_);
-    const QRect picture(Screen().ClientRect(viewer).topLeft() + QPoint(0, ToolbarHeight),
-                        PictureSize);
-    std::vector<double> millisecondsToShow;
-    for (int save = 0; save < 20; ++save) {
-        const int which = save % 2;
-        const auto start = std::chrono::steady_clock::now();
-        if (save % 4 < 2) {
-            WriteMap(maps_[0].name, saved[which]);
+TEST_F(ViewerEndToEnd, TheOpenMapRenamedAwayKeepsItsNameAndItsPlaceAmongTheMaps) {
+    const WindowId viewer = OpenFromBrowser(2);
+    // The mouse off the picture, where the double-click in the browser left it.
+    Screen().MoveMouse({ScreenSize.width() - 1, ScreenSize.height() - 1});
+    const QImage before = viewer_->PictureOnScreen(viewer);
+    // Renamed away, and another map made beside it.
+    ASSERT_EQ(std::rename(QFile::encodeName(PathOf(maps_[2].name)).constData(),
+                          QFile::encodeName(session_.ScratchPath("renamed.qvl")).constData()),
+              0);
+    const FixtureMap cobalt = FixtureMap::Patterned(30, MapHeight, MapWidth);
+    WriteMap("cobalt.qvl", cobalt);
+
+    // Once the list has followed, the step button names the new map as the next one, after the
+    // map renamed away, which keeps its place.
+    const std::string next = "cobalt.qvl, 4 of 6";
+    const QImage reference = ReferenceToolTip(next);
+    ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
+    QImage shown;
+    EXPECT_TRUE(
+        AwaitToolTip(Screen().ClientRect(viewer).topLeft() + NextButtonCentre, reference, &shown))
+        << "the next map's button does not say \"" << next << "\"";
+    // Off the toolbar, so the tooltip goes from over the picture.
+    Screen().MoveMouse({ScreenSize.width() - 1, ScreenSize.height() - 1});
+    // The overlay still names it.
+    EXPECT_TRUE(Await([&] {
+        return viewer_->PictureOnScreen(viewer).copy(OverlaySecondLine) ==
+               before.copy(OverlaySecondLine);
+    })) << "the overlay no longer names the map renamed away";
+
+    Screen().PressKeys("Next");
+    grid_ = grid_.OverlaidBy(cobalt);
+    ExpectPicture(viewer, grid_, "Page Down from the map renamed away");
+    // Once the selection has moved, the map renamed away has left the list.
+    Screen().PressKeys("Prior");
+    grid_ = grid_.OverlaidBy(maps_[1].map);
+    ExpectPicture(viewer, grid_, "Page Up over where it was");
+}
+
+TEST_F(ViewerEndToEnd, TheOpenMapIsFollowedThroughItsDirectoryReplacedAndALink) {
+    const WindowId viewer = OpenFromBrowser(0);
+    // Its directory renamed away and made anew, as a checkout or an unpacked archive does.
+    const QString old = mapDirectory_.path() + ".old";
+    ASSERT_TRUE(QDir().rename(mapDirectory_.path(), old));
+    ASSERT_TRUE(QDir().mkdir(mapDirectory_.path()));
+    const FixtureMap anew = FixtureMap::Patterned(31, MapHeight, MapWidth);
+    WriteMap(maps_[0].name, anew);
+    ExpectPicture(viewer, anew, "in the directory made anew");
+    QDir(old).removeRecursively();
+
+    // A link to a file elsewhere in its place: that file, and that file's saves.
+    const QString elsewhere = session_.ScratchPath("elsewhere.qvl");
+    const FixtureMap linked = FixtureMap::Patterned(32, MapHeight, MapWidth);
+    WriteFile(elsewhere, linked);
+    ASSERT_TRUE(QFile::remove(PathOf(maps_[0].name)));
+    ASSERT_TRUE(QFile::link(elsewhere, PathOf(maps_[0].name)));
+    ExpectPicture(viewer, linked, "a link in its place");
+    const FixtureMap linkedSaved = FixtureMap::Patterned(33, MapHeight, MapWidth);
+    WriteFile(elsewhere, linkedSaved);
+    ExpectPicture(viewer, linkedSaved, "the file the link leads to saved");
+
+    // The link replaced by a file of its own, as an editor saving by renaming does.
+    const FixtureMap own = FixtureMap::Patterned(34, MapHeight, MapWidth);
+    SaveByRenaming(maps_[0].name, own);
+    ExpectPicture(viewer, own, "the link replaced by a file");
+}
+
+TEST_F(ViewerEndToEnd, ChurnBesideTheMapHoldsBackNeitherItsSavesNorTheList) {
+    const WindowId viewer = OpenFromBrowser(0);
+    // Another program keeps writing beside the map: swap files, backups, maps that come and go.
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        const std::string directory = QFile::encodeName(mapDirectory_.path()).toStdString();
+        // Not the name the test's own saves write before renaming.
+        const std::string names[] = {"/.alpha.qvl.swx", "/alpha.qvl~", "/4913",
+                                     "/churn1.qvl",     "/churn2.qvl", "/notes.txt"};
+        for (int round = 0; !stop; ++round) {
+            const std::string& name = names[round % std::size(names)];
+            std::ofstream(directory + name) << round;
+            std::remove((directory + names[(round + 2) % std::size(names)]).c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (const char* name : {"/churn1.qvl", "/churn2.qvl"}) {
+            std::remove((directory + name).c_str());
+        }
+    });
+    for (int save = 0; save < 6; ++save) {
+        const FixtureMap map = FixtureMap::Patterned(40 + save, MapHeight, MapWidth);
+        if (save % 2 == 0) {
+            WriteMap(maps_[0].name, map);
         } else {
-            SaveByRenaming(maps_[0].name, saved[which]);
+            SaveByRenaming(maps_[0].name, map);
         }
-        const auto deadline = start + ScreenTimeout;
-        bool shown = false;
-        while (!shown && std::chrono::steady_clock::now() < deadline) {
-            shown = ComparePicture(grab.Grab(picture), {0, 0}, expected[which]).Same();
-        }
-        ASSERT_TRUE(shown) << "save " << save << " did not show";
-        millisecondsToShow.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        ExpectPicture(viewer, map, "save " + std::to_string(save) + " amid the churn");
     }
-    std::sort(millisecondsToShow.begin(), millisecondsToShow.end());
-    const double median = (millisecondsToShow[9] + millisecondsToShow[10]) / 2;
-    std::cout << "save to picture on the screen over 20 saves: median " << median << " ms, "
-              << "fastest " << millisecondsToShow.front() << " ms, slowest "
-              << millisecondsToShow.back() << " ms" << std::endl;
-    RecordProperty("SaveToPictureMedianMs", std::to_string(median));
+    stop = true;
+    churn.join();
+    ClickBrowserButton(viewer);
+    EXPECT_TRUE(Await([&] { return viewer_->CountBrowserEntries() == std::ssize(maps_); }))
+        << "the file list did not come to hold the five maps again";
+}
+
+TEST_F(ViewerEndToEnd, ANameThatIsNoValidTextOpensThatVeryFileFromTheCommandLine) {
+    // Two names that read alike: one with a stray byte, and one with the character that stands
+    // for it when the bytes are read as text.
+    const std::string directory = QFile::encodeName(mapDirectory_.path()).toStdString();
+    const FixtureMap stray = FixtureMap::Patterned(50, MapHeight, MapWidth);
+    const FixtureMap lookalike = FixtureMap::Patterned(51, MapHeight, MapWidth);
+    std::ofstream(directory + "/l\xFF.qvl", std::ios::binary) << stray.FileBytes();
+    std::ofstream(directory + "/l\xEF\xBF\xBD.qvl", std::ios::binary) << lookalike.FileBytes();
+    // The byte cannot pass through the test's own text: a shell puts it on the command line.
+    viewer_.reset();
+    viewer_ = std::make_unique<ViewerDriver>(
+        session_, mapDirectory_.path(),
+        QStringList{"-c", R"(exec "$0" "$1$(printf '\377').qvl")", ViewerProgram(), PathOf("l")},
+        "/bin/sh");
+    const WindowId viewer = viewer_->AwaitViewer();
+    ExpectPicture(viewer, stray, "started on the name with the stray byte");
+    // And followed by those bytes.
+    const FixtureMap saved = FixtureMap::Patterned(52, MapHeight, MapWidth);
+    std::ofstream(directory + "/l\xFF.qvl", std::ios::binary | std::ios::trunc)
+        << saved.FileBytes();
+    ExpectPicture(viewer, saved, "saved");
 }
 
 // The line the viewer's tooltip shows for a cell after the map file was read into a fresh grid.
@@ -614,20 +768,22 @@ std::string DescriptionAfterLoading(const QString& mapPath, int row, int column)
 
 TEST_F(ViewerEndToEnd, HoveringOverThePictureNamesTheCellInATooltipThatFollowsTheMouse) {
     const WindowId viewer = OpenFromBrowser(0);
-    const QPoint picture = Screen().ClientRect(viewer).topLeft() + QPoint(0, ToolbarHeight);
+    const QRect client = Screen().ClientRect(viewer);
+    const QPoint display = client.topLeft() + QPoint(0, ToolbarHeight);
+    // The viewer's display follows its widget from the top-left corner, in a window.
+    const QTransform placement = DXDraw::Placement(client.size() - QSize(0, ToolbarHeight),
+                                                   QSize(FrameWidth, FrameHeight), false, true);
     for (const auto& [row, column] : {std::pair{12, 40}, {30, 5}}) {
         const std::string text = DescriptionAfterLoading(MapPath(maps_[0].name), row, column);
         const QImage reference = ReferenceToolTip(text);
         ASSERT_FALSE(reference.isNull()) << "the reference tooltip did not paint";
-        Screen().MoveMouse(picture + CellTopLeft(row, column) + QPoint(4, 4));
+        const PicturePoint cell = CellTopLeft(row, column);
         QImage shown;
-        EXPECT_TRUE(Await([&] {
-            shown = ToolTipOnScreen(viewer_->Process().Pid());
-            return shown == reference;
-        })) << "over row "
-            << row << ", column " << column << " the viewer's tooltip is " << shown.width() << " x "
-            << shown.height() << " and differs from the reference " << reference.width() << " x "
-            << reference.height() << " saying \"" << text << "\"";
+        EXPECT_TRUE(AwaitToolTip(display + placement.map(QPoint(cell.X, cell.Y) + QPoint(4, 4)),
+                                 reference, &shown))
+            << "over row " << row << ", column " << column << " the viewer's tooltip is "
+            << shown.width() << " x " << shown.height() << " and differs from the reference "
+            << reference.width() << " x " << reference.height() << " saying \"" << text << "\"";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <stdexcept>
 #include <thread>
@@ -58,6 +59,11 @@ XSession::XSession(QSize screenSize) : screenSize_(screenSize) {
         std::make_unique<ChildProcess>(GRAVLOK_E2E_OPENBOX, QStringList{"--sm-disable"},
                                        environment_, QString{}, scratch_.filePath("openbox.log"));
     AwaitWindowManager();
+}
+
+QString XSession::WindowManagerLog() const {
+    QFile log(scratch_.filePath("openbox.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString{};
 }
 
 XSession::~XSession() {

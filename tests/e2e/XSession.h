@@ -31,6 +31,9 @@ class XSession {
     // started from then on, which find one another through it; until then they have none.
     // Throws std::runtime_error when the bus does not come up.
     void StartSessionBus();
+    // Whether the window manager still runs, and what it wrote: for a failure message.
+    bool WindowManagerRunning() const { return windowManager_->Running(); }
+    QString WindowManagerLog() const;
 
   private:
     void AwaitWindowManager();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "IoError.h"
 #include "MapDirectory.h"
@@ -191,7 +193,7 @@ TEST(MapList, RefreshFollowsTheDirectoryAndKeepsTheSelectedName) {
          {"a.qvl", "b.qvl", "c.qvl"},
          "c.qvl"},
         {"a map removed before it", "c.qvl", {}, {"a.qvl"}, {"c.qvl"}, "c.qvl"},
-        {"the selected map removed", "a.qvl", {}, {"a.qvl"}, {"c.qvl"}, ""},
+        {"the selected map removed", "a.qvl", {}, {"a.qvl"}, {"a.qvl", "c.qvl"}, "a.qvl"},
         {"nothing selected stays so", "", {"b.qvl"}, {}, {"a.qvl", "b.qvl", "c.qvl"}, ""},
     };
     for (const Case& c : cases) {
@@ -210,6 +212,118 @@ TEST(MapList, RefreshFollowsTheDirectoryAndKeepsTheSelectedName) {
         const std::string selectedAfter = c.selectedAfter;
         EXPECT_EQ(list.CurrentMapPath(), selectedAfter.empty() ? "" : dir / selectedAfter);
     }
+}
+
+TEST(MapList, FollowTakesTheNamesThatChangedInPlaceInTheListsOrder) {
+    TempDir dir;
+    MapList list = ListOf(dir, {"b.qvl", "D.qvl"});
+    std::vector<std::pair<int, bool>> told;
+    list.OnEntryChanged = [&](int position, bool inserted) {
+        told.emplace_back(position, inserted);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Names names;  // what the notices name
+        std::vector<std::pair<int, bool>> told;
+    };
+    const Case cases[] = {
+        {"maps added",
+         [&] {
+             dir.Write("A.qvl", "k");
+             dir.Write("c.qvl", "k");
+         },
+         {"A.qvl", "c.qvl"},
+         {{0, true}, {2, true}}},
+        {"names equal but for case", [&] { dir.Write("a.qvl", "k"); }, {"a.qvl"}, {{1, true}}},
+        {"what is no map",
+         [&] {
+             dir.Write(".e.qvl", "k");
+             dir.Write("e.txt", "k");
+             std::filesystem::create_directory(dir / "e.qvl");
+         },
+         {".e.qvl", "e.txt", "e.qvl"},
+         {}},
+        {"a map removed and one renamed",
+         [&] {
+             std::filesystem::remove(dir / "A.qvl");
+             std::filesystem::rename(dir / "c.qvl", dir / "Z.qvl");
+         },
+         {"A.qvl", "c.qvl", "Z.qvl"},
+         {{0, false}, {2, false}, {3, true}}},
+        {"a name told again", [] {}, {"Z.qvl", "b.qvl"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        c.change();
+        list.Follow(c.names);
+        EXPECT_EQ(list.Entries(), ListMapFiles(dir.Path(), MapList::DefaultMask));
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+TEST(MapList, TheSelectedMapGoneStaysUntilTheSelectionMovesAway) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* selected;
+        std::function<void(MapList&)> move;
+        const char* selectedAfter;
+    };
+    const Case cases[] = {
+        {"next", "b.qvl", [](MapList& l) { l.SelectNextMap(); }, "c.qvl"},
+        {"previous", "b.qvl", [](MapList& l) { l.SelectPreviousMap(); }, "a.qvl"},
+        {"next from the last", "c.qvl", [](MapList& l) { l.SelectNextMap(); }, "a.qvl"},
+        {"previous from the first", "a.qvl", [](MapList& l) { l.SelectPreviousMap(); }, "c.qvl"},
+        {"another chosen", "a.qvl", [](MapList& l) { l.SetSelection(2); }, "c.qvl"},
+        {"none chosen", "b.qvl", [](MapList& l) { l.SetSelection(MapList::NoSelection); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir maps;
+        MapList list = ListOf(maps, {"a.qvl", "b.qvl", "c.qvl"});
+        list.SelectByName(c.selected);
+        std::filesystem::remove(maps / c.selected);
+        list.Follow({c.selected});
+        // Still there, selected, named as before: the overlay and the steps go on from it.
+        EXPECT_EQ(list.Count(), 3);
+        EXPECT_TRUE(list.SelectedGone());
+        EXPECT_EQ(list.CurrentMapPath(), maps / c.selected);
+        // A full reading keeps it too.
+        list.Refresh();
+        EXPECT_EQ(list.Count(), 3);
+        EXPECT_EQ(list.CurrentMapPath(), maps / c.selected);
+        c.move(list);
+        const std::string after = c.selectedAfter;
+        EXPECT_EQ(list.CurrentMapPath(), after.empty() ? "" : maps / after);
+        EXPECT_EQ(list.Count(), 2);
+        EXPECT_FALSE(list.SelectedGone());
+    }
+
+    // Alone in the list, the steps keep it; a map back under its name is that entry again.
+    MapList one = ListOf(dir, {"only.qvl"});
+    one.SetSelection(0);
+    std::filesystem::remove(dir / "only.qvl");
+    one.Follow({"only.qvl"});
+    one.SelectNextMap();
+    one.SelectPreviousMap();
+    EXPECT_EQ(one.Entries(), Names{"only.qvl"});
+    EXPECT_TRUE(one.SelectedGone());
+    dir.Write("only.qvl", "k");
+    one.Follow({"only.qvl"});
+    EXPECT_FALSE(one.SelectedGone());
+    dir.Write("other.qvl", "k");
+    one.Follow({"other.qvl"});
+    one.SelectNextMap();
+    EXPECT_EQ(one.Entries(), (Names{"only.qvl", "other.qvl"}));
+    // Another directory forgets it.
+    one.SelectPreviousMap();
+    std::filesystem::remove(dir / "only.qvl");
+    one.Follow({"only.qvl"});
+    one.SetDirectory(dir.Path());
+    EXPECT_EQ(one.Entries(), Names{"other.qvl"});
+    EXPECT_FALSE(one.SelectedGone());
 }
 
 TEST(MapList, AFailedRefreshKeepsTheListAsItWas) {

@@ -127,5 +127,40 @@ TEST(ApplicationActivation, IsActiveFromCreationAndPassesOnWhatTheWindowSystemSa
     EXPECT_EQ(deactivated.count(), 1);
 }
 
+TEST(ApplicationActivation, StaysActiveWhileTheFocusPassesBetweenItsOwnWindows) {
+    App().SetActive(true);
+    QSignalSpy deactivated(&App(), &Application::Deactivated);
+    QWidget first;
+    QWidget second;
+    first.show();
+    // Another program took the focus: inactive at once.
+    App().WindowSystemReported(true);
+    App().WindowSystemReported(false);
+    EXPECT_FALSE(App().Active());
+    App().WindowSystemReported(true);
+    EXPECT_EQ(deactivated.count(), 1);
+
+    // One window hidden and the next shown: the loss the toolkit reports waits for the next
+    // window, which gets the focus.
+    first.hide();
+    second.show();
+    App().WindowSystemReported(false);
+    EXPECT_TRUE(App().Active());
+    QTest::qWait(Application::HandOverMs / 10);
+    App().WindowSystemReported(true);
+    QTest::qWait(Application::HandOverMs + 100);
+    EXPECT_TRUE(App().Active());
+    EXPECT_EQ(deactivated.count(), 1);
+
+    // A window shown that never gets the focus: inactive once the hand-over is given up.
+    second.hide();
+    first.show();
+    App().WindowSystemReported(false);
+    EXPECT_TRUE(App().Active());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !App().Active(); }, 3 * Application::HandOverMs));
+    EXPECT_EQ(deactivated.count(), 2);
+    App().SetActive(true);
+}
+
 }  // namespace
 }  // namespace gravlok

@@ -31,6 +31,10 @@ class FakeScreen : public DisplayModeSource {
     int desktopBits_;
 };
 
+QSize SizeOf(const Surface& surface) {
+    return {surface.Width(), surface.Height()};
+}
+
 // The region of every paint the watched widget gets.
 struct PaintRecorder : QObject {
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
@@ -76,11 +80,11 @@ TEST_F(ViewerLayout, WindowedSurfaceFollowsTheWidgetInTheDesktopsFormat) {
     display->Initialize();
     EXPECT_TRUE(display->Initialized());
     EXPECT_TRUE(display->CanDraw());
-    EXPECT_EQ(display->Surface().Rect().size(), QSize(640, 450));
+    EXPECT_EQ(SizeOf(display->Surface()), QSize(640, 450));
     EXPECT_EQ(display->SurfacePixelFormat(), PixelFormat::Rgb565);
     window.resize(700, 500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(display->Surface().Rect().size(), QSize(700, 470));
+    EXPECT_EQ(SizeOf(display->Surface()), QSize(700, 470));
     EXPECT_EQ(events, "I");
 }
 
@@ -96,15 +100,15 @@ TEST_F(ViewerLayout, TheWindowedSurfaceStopsAtTheLargestScreenAndIsShownFromTheT
     QCoreApplication::processEvents();
     ASSERT_GT(display->width(), largest.width());
     ASSERT_GT(display->height(), largest.height());
-    EXPECT_EQ(display->Surface().Rect().size(), largest);
-    display->Surface().Fill(qRgb(255, 199, 0));
+    EXPECT_EQ(SizeOf(display->Surface()), largest);
+    display->Surface().Pixels().Fill(qRgb(255, 199, 0));
     display->Flip();
     const QImage shown = display->grab(QRect(QPoint(0, 0), largest)).toImage();
     EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 199, 0));
     EXPECT_EQ(shown.pixel(largest.width() - 1, largest.height() - 1), qRgb(255, 199, 0));
     window.resize(700, 500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(display->Surface().Rect().size(), QSize(700, 470));
+    EXPECT_EQ(SizeOf(display->Surface()), QSize(700, 470));
 }
 
 TEST_F(ViewerLayout, InitialiseFinalisesFirstAndEventsSeeTheRightState) {
@@ -129,7 +133,7 @@ TEST_F(ViewerLayout, FlipPresentsOnlyWhenItCanDraw) {
     display->Flip();
     EXPECT_TRUE(display->PresentedFrame().isNull());
     display->Initialize();
-    display->Surface().Fill(qRgb(255, 199, 0));
+    display->Surface().Pixels().Fill(qRgb(255, 199, 0));
     display->Flip();
     ASSERT_EQ(display->PresentedFrame().size(), QSize(640, 450));
     EXPECT_EQ(display->PresentedFrame().pixel(100, 100), qRgb(255, 199, 0));
@@ -138,26 +142,37 @@ TEST_F(ViewerLayout, FlipPresentsOnlyWhenItCanDraw) {
     EXPECT_EQ(shown.pixel(320, 225), qRgb(255, 199, 0));
 }
 
-TEST_F(ViewerLayout, FlipKeepsAPictureOfItsOwnAndRepaintsOnlyTheRowsThatChanged) {
+TEST_F(ViewerLayout, FlipShowsTheSurfaceItselfAndNothingAgainForTheSameInputs) {
     PaintRecorder paints;
     display->installEventFilter(&paints);
     display->Initialize();
-    display->Surface().Fill(qRgb(255, 199, 0));
-    display->Flip();
+    const std::vector<std::uint8_t> gold{1, 2, 3};
+    display->Surface().Pixels().Fill(qRgb(255, 199, 0));
+    display->Flip(gold);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }));
     paints.regions.clear();
 
-    const uchar* back = display->Surface().Image().constBits();
-    display->Flip();  // the picture on screen again
-    display->Surface().Fill(QRect(0, 100, 640, 2), qRgb(0, 159, 0));
-    EXPECT_EQ(display->Surface().Image().constBits(), back) << "drawing copied the back surface";
-    EXPECT_EQ(display->PresentedFrame().pixel(5, 100), qRgb(255, 199, 0));
-    display->Flip();
+    // The frame composed again from the same inputs is the same picture: nothing to paint.
+    display->Surface().Pixels().Fill(qRgb(255, 199, 0));
+    display->Flip(gold);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paints.regions.empty());
+
+    // Other inputs: the widget paints the surface itself, no copy of it.
+    display->Surface().Pixels().Fill({0, 100, 640, 2}, qRgb(0, 159, 0));
+    display->Flip(std::vector<std::uint8_t>{1, 2, 4});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }));
-    ASSERT_EQ(paints.regions.size(), 1u);
-    EXPECT_EQ(paints.regions[0], QRegion(0, 100, 640, 2));
+    EXPECT_EQ(paints.regions.back().boundingRect(), QRect(0, 0, 640, 450));
     EXPECT_EQ(display->PresentedFrame().pixel(5, 101), qRgb(0, 159, 0));
     EXPECT_EQ(display->grab().toImage().pixel(5, 101), qRgb(0, 159, 0));
+    paints.regions.clear();
+
+    // A new surface shows whatever its first frame's inputs are.
+    window.resize(700, 500);
+    QCoreApplication::processEvents();
+    paints.regions.clear();
+    display->Flip(gold);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }));
 }
 
 TEST_F(ViewerLayout, FullScreenTakesTheRequestedModeLessWhatSurroundsTheDisplay) {
@@ -165,7 +180,7 @@ TEST_F(ViewerLayout, FullScreenTakesTheRequestedModeLessWhatSurroundsTheDisplay)
     display->SetOptions(display->Options() | doFullScreen);
     display->Initialize();
     EXPECT_TRUE(window.isFullScreen() || window.windowState().testFlag(Qt::WindowFullScreen));
-    EXPECT_EQ(display->Surface().Rect().size(), QSize(640, 450));
+    EXPECT_EQ(SizeOf(display->Surface()), QSize(640, 450));
     // 24 bits keep what 32 bits keep of a colour: the same picture, painted without conversion.
     EXPECT_EQ(display->SurfacePixelFormat(), PixelFormat::Xrgb8888);
     display->Finalize();
@@ -177,7 +192,7 @@ TEST_F(ViewerLayout, FullScreenFallsBackToAnotherSizeAndRemembersIt) {
     UseScreen({{320, 240, 24}, {800, 600, 24}, {800, 600, 16}});
     display->SetOptions(doFullScreen);
     display->Initialize();
-    EXPECT_EQ(display->Surface().Rect().size(), QSize(800, 570));
+    EXPECT_EQ(SizeOf(display->Surface()), QSize(800, 570));
     EXPECT_EQ(display->Display().Width, 800);
     EXPECT_EQ(display->Display().Height, 600);
     EXPECT_EQ(display->Display().BitCount, 24);
@@ -247,8 +262,8 @@ TEST(DXDrawWindowedFormat, FollowsTheDesktopDepthAndDecidesWhetherNearWhiteIsTra
         display.Initialize();
         list.PrepareSurfaces(display.SurfacePixelFormat());
         EXPECT_EQ(display.SurfacePixelFormat(), c.format) << c.desktopBits;
-        list.Draw(0, display.Surface(), 0, 0, 0);
-        EXPECT_EQ(display.Surface().PixelAt(1, 1) == qRgb(0, 0, 0), c.nearWhiteTransparent)
+        list.Draw(0, display.Surface().Pixels(), 0, 0, 0);
+        EXPECT_EQ(display.Surface().Pixels().At(1, 1) == qRgb(0, 0, 0), c.nearWhiteTransparent)
             << c.desktopBits;
     }
 }
@@ -268,14 +283,18 @@ TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
     display.Initialize();
     const QSize screen = display.screen()->size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return display.size() == screen; }));
-    ASSERT_EQ(display.Surface().Rect().size(), QSize(300, 200));
+    ASSERT_EQ(SizeOf(display.Surface()), QSize(300, 200));
     QImage pattern(300, 200, QImage::Format_RGB32);
     for (int y = 0; y < pattern.height(); ++y) {
         for (int x = 0; x < pattern.width(); ++x) {
             pattern.setPixel(x, y, qRgb(x & 255, y, (x * 7 + y * 3) & 255));
         }
     }
-    display.Surface().Draw(Surface::FromImage(pattern, display.SurfacePixelFormat()), 0, 0);
+    for (int y = 0; y < pattern.height(); ++y) {
+        for (int x = 0; x < pattern.width(); ++x) {
+            display.Surface().Pixels().Set(x, y, pattern.pixel(x, y));
+        }
+    }
     display.Flip();
     const int scale = std::min(screen.width() / 300, screen.height() / 200);
     ASSERT_GE(scale, 2);
@@ -283,6 +302,10 @@ TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
     const QRect picture(
         QPoint((screen.width() - 300 * scale) / 2, (screen.height() - 200 * scale) / 2),
         QSize(300, 200) * scale);
+    // The one mapping between the picture and the widget, both ways.
+    EXPECT_EQ(display.PictureToWidget().mapRect(QRect(0, 0, 300, 200)), picture);
+    EXPECT_EQ(display.WidgetToPicture().map(QPointF(picture.topLeft() + QPoint(7, 3) * scale)),
+              QPointF(7, 3));
     const auto expectedAt = [&](QPoint at) {
         const QPoint inPicture = at - picture.topLeft();
         return picture.contains(at) ? pattern.pixel(inPicture.x() / scale, inPicture.y() / scale)

@@ -40,35 +40,35 @@ struct BoundList : testing::Test {
         item.PatternWidth = 10;
         list.Items.push_back(std::move(item));
     }
-    Surface target{30, 20, PixelFormat::Xrgb8888};
+    PixelBuffer target{30, 20};
     DXImageList list;
 };
 
 TEST_F(BoundList, DrawsNothingUntilPreparedAndAfterRelease) {
     list.Draw(0, target, 0, 0, 0);
-    EXPECT_EQ(target.PixelAt(5, 5), Black);
-    list.PrepareSurfaces(target.Format());
+    EXPECT_EQ(target.At(5, 5), Black);
+    list.PrepareSurfaces(PixelFormat::Xrgb8888);
     ASSERT_TRUE(list.Prepared());
     list.Draw(0, target, 0, 0, 0);
-    EXPECT_EQ(target.PixelAt(5, 5), Gold);
+    EXPECT_EQ(target.At(5, 5), Gold);
     list.ReleaseSurfaces();
     EXPECT_FALSE(list.Prepared());
-    Surface again(30, 20, PixelFormat::Xrgb8888);
+    PixelBuffer again(30, 20);
     list.Draw(0, again, 0, 0, 0);
-    EXPECT_EQ(again.PixelAt(5, 5), Black);
+    EXPECT_EQ(again.At(5, 5), Black);
 }
 
 TEST_F(BoundList, DrawsEachPatternKeyedAndNothingOutsideThePatternRange) {
-    list.PrepareSurfaces(target.Format());
+    list.PrepareSurfaces(PixelFormat::Xrgb8888);
     list.Draw(0, target, 0, 0, 1);
     list.Draw(0, target, 10, 10, 0);
     for (int pattern : {-1, 2, 3}) {
         list.Draw(0, target, 20, 0, pattern);
     }
-    EXPECT_EQ(QColor(target.PixelAt(5, 5)), QColor(Green));
-    EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(Black)) << "white is the key of clNone";
-    EXPECT_EQ(QColor(target.PixelAt(15, 15)), QColor(Gold));
-    EXPECT_EQ(QColor(target.PixelAt(25, 5)), QColor(Black));
+    EXPECT_EQ(QColor(target.At(5, 5)), QColor(Green));
+    EXPECT_EQ(QColor(target.At(0, 0)), QColor(Black)) << "white is the key of clNone";
+    EXPECT_EQ(QColor(target.At(15, 15)), QColor(Gold));
+    EXPECT_EQ(QColor(target.At(25, 5)), QColor(Black));
     EXPECT_EQ(list.Items[0].PatternCount(), 2);
     EXPECT_THROW(list.Draw(1, target, 0, 0, 0), std::out_of_range);
 }
@@ -78,14 +78,14 @@ TEST_F(BoundList, AnOpaqueItemCopiesWhiteAndAnotherTransparentColourIsHonoured) 
     DXImageItem goldKeyed = ItemOf(TwoPatterns());
     goldKeyed.TransparentColor = 0x0000C7FF;  // gold as 0x00BBGGRR
     list.Items.push_back(std::move(goldKeyed));
-    list.PrepareSurfaces(target.Format());
+    list.PrepareSurfaces(PixelFormat::Xrgb8888);
     list.Draw(0, target, 0, 0, 0);
-    EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(White));
+    EXPECT_EQ(QColor(target.At(0, 0)), QColor(White));
     target.Fill(Black);
     list.Draw(1, target, 0, 0, 0);
-    EXPECT_EQ(QColor(target.PixelAt(5, 5)), QColor(Black));
-    EXPECT_EQ(QColor(target.PixelAt(0, 0)), QColor(White));
-    EXPECT_EQ(QColor(target.PixelAt(15, 5)), QColor(Green));
+    EXPECT_EQ(QColor(target.At(5, 5)), QColor(Black));
+    EXPECT_EQ(QColor(target.At(0, 0)), QColor(White));
+    EXPECT_EQ(QColor(target.At(15, 5)), QColor(Green));
 }
 
 TEST_F(BoundList, AnUnreadableBitmapFailsPreparingNamingItAndLeavesTheListUnprepared) {
@@ -94,14 +94,39 @@ TEST_F(BoundList, AnUnreadableBitmapFailsPreparingNamingItAndLeavesTheListUnprep
     broken.Bitmap = {'B', 'M', 1, 2, 3};
     list.Items.push_back(std::move(broken));
     try {
-        list.PrepareSurfaces(target.Format());
+        list.PrepareSurfaces(PixelFormat::Xrgb8888);
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("\"zz\""), std::string::npos) << error.what();
     }
     EXPECT_FALSE(list.Prepared());
     list.Draw(0, target, 0, 0, 0);
-    EXPECT_EQ(target.PixelAt(5, 5), Black);
+    EXPECT_EQ(target.At(5, 5), Black);
+}
+
+// Near-white is the white key only where the format cannot tell it from white: prepared for
+// such a display, its pixels stay out and the black below shows.
+TEST(DXImageItemKey, NearWhiteIsTransparentOnlyWhereTheFormatCannotTellItFromWhite) {
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 248, 255));
+    picture.setPixel(1, 0, Gold);
+    const std::pair<PixelFormat, bool> cases[] = {
+        {PixelFormat::Rgb555, true},
+        {PixelFormat::Rgb565, false},
+        {PixelFormat::Rgb888, false},
+        {PixelFormat::Xrgb8888, false},
+    };
+    for (auto [format, transparent] : cases) {
+        DXImageList list;
+        list.Items.push_back(ItemOf(picture));
+        list.PrepareSurfaces(format);
+        PixelBuffer target(2, 1);
+        list.Draw(0, target, 0, 0, 0);
+        EXPECT_EQ(target.At(0, 0) == Black, transparent) << BitCountOf(format);
+        EXPECT_EQ(target.At(1, 0), ShownColour(format, Gold)) << BitCountOf(format);
+        EXPECT_EQ(list.Items[0].PictureOverBlack().At(0, 0) == Black, transparent);
+        EXPECT_EQ(list.PreparedFormat(), format);
+    }
 }
 
 PaletteEntry Bgr(int red, int green, int blue) {

@@ -137,12 +137,12 @@ TEST_F(FileListBoxTest, AFailedOpenKeepsTheListAndItsSelection) {
     }
 }
 
-TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskKeepingTheSelectedName) {
+TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskInPlaceKeepingTheSelectedMap) {
     const struct {
         const char* name;
         std::function<void()> change;
         QStringList entries;
-        int selected;  // the row of "b.qvl" until it goes
+        int selected;  // the row of "b.qvl"
     } cases[] = {
         {"a map added before the selected one",
          [&] { maps.Write("a0.qvl", ""); },
@@ -152,12 +152,17 @@ TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskKeepingTheSelectedName) {
          [&] { std::filesystem::remove(maps / "A.qvl"); },
          {"a0.qvl", "b.qvl", "C.QVL"},
          1},
+        // Gone from the disk, the selected map stays until the selection moves.
         {"the selected map removed",
-         [&] { std::filesystem::remove(maps / "b.qvl"); },
-         {"a0.qvl", "C.QVL"},
-         -1},
+         [&] {
+             std::filesystem::remove(maps / "b.qvl");
+             maps.Write("d.qvl", "");
+         },
+         {"a0.qvl", "b.qvl", "C.QVL", "d.qvl"},
+         1},
     };
     list.SetItemIndex(1);
+    QListWidgetItem* const last = list.item(2);
     for (const auto& item : cases) {
         item.change();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ItemTexts(list) == item.entries; }))
@@ -165,12 +170,30 @@ TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskKeepingTheSelectedName) {
         EXPECT_EQ(list.ItemIndex(), item.selected) << item.name;
         EXPECT_EQ(SelectedRow(list), item.selected) << item.name;
     }
+    // Changed in place: the items of the maps that stayed are the same items.
+    EXPECT_EQ(list.item(2), last);
+    // A click on another map takes the gone one out of the list.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, 2));
+    EXPECT_EQ(ItemTexts(list), (QStringList{"a0.qvl", "C.QVL", "d.qvl"}));
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(SelectedRow(list), 1);
+    EXPECT_EQ(contents.CurrentMapPath(), maps / "C.QVL");
+
     // A directory that has gone leaves the list as it was, and says nothing by itself.
     ErrorBoxRecorder errors;
-    std::filesystem::remove_all(maps.Path());
+    const QStringList before = ItemTexts(list);
+    std::filesystem::rename(maps.Path(), maps.Path() + ".gone");
     QTest::qWait(3 * ChangeWatch::QuietMs);
-    EXPECT_EQ(ItemTexts(list), (QStringList{"a0.qvl", "C.QVL"}));
+    EXPECT_EQ(ItemTexts(list), before);
     EXPECT_TRUE(errors.boxes.empty());
+    // Made again under its name, it is read again whole; the selected map, not in it, stays.
+    std::filesystem::create_directory(maps.Path());
+    maps.Write("new.qvl", "");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return ItemTexts(list) == QStringList({"C.QVL", "new.qvl"});
+    })) << ItemTexts(list).join(' ').toStdString();
+    EXPECT_EQ(SelectedRow(list), 0);
+    std::filesystem::remove_all(maps.Path() + ".gone");
 }
 
 class DirectoryListBoxTest : public testing::Test {
@@ -343,17 +366,29 @@ TEST(DriveComboBoxTest, ListsTheRootFirst) {
 
 TEST(DriveComboBoxTest, OpensTheChosenDrivesRootAndFollowsTheDirectoryList) {
     TempDir somewhere;
+    somewhere.Write("a.qvl", "");
     MapFileList fileList;
     FileListBox& files = fileList.box;
     DirectoryListBox directories;
     DriveComboBox drives;
     directories.SetFileList(&files);
     drives.SetDirList(&directories);
-    directories.SetDirectory(QString::fromStdString(somewhere.Path()));
-    EXPECT_EQ(drives.Drive(), DriveOf(QString::fromStdString(somewhere.Path())));
-    drives.SetDrive(QStringLiteral("/"));
-    EXPECT_EQ(directories.Directory(), QStringLiteral("/"));
-    EXPECT_EQ(files.Directory(), QStringLiteral("/"));
+    const QString here = QString::fromStdString(somewhere.Path());
+    directories.SetDirectory(here);
+    files.SetItemIndex(0);
+    EXPECT_EQ(drives.Drive(), DriveOf(here));
+    // The drive shown already: nothing changes.
+    drives.SetDrive(DriveOf(here));
+    EXPECT_EQ(directories.Directory(), here);
+    EXPECT_EQ(files.ItemIndex(), 0);
+    // Another drive: its root, nothing selected.
+    const QString other = DriveOf(here) == QStringLiteral("/") ? DriveOf(QStringLiteral("/proc"))
+                                                               : QStringLiteral("/");
+    ASSERT_NE(other, DriveOf(here));
+    drives.SetDrive(other);
+    EXPECT_EQ(directories.Directory(), other);
+    EXPECT_EQ(files.Directory(), other);
+    EXPECT_EQ(files.ItemIndex(), -1);
 }
 
 }  // namespace

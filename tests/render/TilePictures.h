@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QFile>
 #include <QImage>
-#include <QString>
 
-#include "TileResources.h"
+#include "TileBitmaps.h"
 
 namespace gravlok::test {
 
-// Tile `index` as decoded straight from its resource, in 32 bits.
+// Tile `index` as Qt decodes its compiled-in bitmap, in 32 bits.
 inline QImage TilePicture(int index) {
+    const auto bitmap = CompiledTileBitmaps.at(static_cast<std::size_t>(index));
     QImage picture;
-    picture.load(QString::fromUtf8(TileResourcePath(index).data()), "BMP");
+    picture.loadFromData(bitmap.data(), static_cast<int>(bitmap.size()), "BMP");
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -2,20 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QImage>
 
 #include "MapGeometry.h"
+#include "TileBitmaps.h"
 #include "TilePictures.h"
-#include "TileResources.h"
 
 namespace gravlok {
 namespace {
 
 std::vector<std::uint8_t> ResourceBytes(int index) {
-    QFile file(QString::fromUtf8(TileResourcePath(index).data()));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
+    const auto bitmap = CompiledTileBitmaps.at(static_cast<std::size_t>(index));
+    return {bitmap.begin(), bitmap.end()};
 }
 
 TEST(Tileset, HoldsTheSixtyTwoTilesInIndexOrderWithTheTileSettings) {
@@ -69,18 +67,30 @@ TEST(Tileset, RefusesABitmapNotInTheTileLayoutNamingIt) {
         std::vector<std::uint8_t> bytes = good;
         change(bytes);
         try {
-            CheckTileBitmap(bytes, ":/tiles/00-b4.bmp");
+            CheckTileBitmap(bytes, "00-b4.bmp");
             ADD_FAILURE() << what << ": accepted";
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(":/tiles/00-b4.bmp"), std::string::npos)
+            EXPECT_NE(std::string(error.what()).find("00-b4.bmp"), std::string::npos)
                 << error.what();
         }
     }
 }
 
-// Drawing a tile over black shows black only where the tile itself is black, except where the
-// format cannot tell near-white from the white key.
-TEST(Tileset, EachTileCoversItsCellOverBlack) {
+// A pixel of the colour as a display of `bits` bits showed it when its pictures were kept in
+// its own format: stored in that format, read back in 32 bits.
+QRgb AsShownIn(int bits, QRgb colour) {
+    const QImage::Format formats[] = {QImage::Format_RGB555, QImage::Format_RGB16,
+                                      QImage::Format_RGB888, QImage::Format_RGB32};
+    const int slot = bits == 15 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : 3;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.setPixel(0, 0, colour);
+    return pixel.convertToFormat(formats[slot]).convertToFormat(QImage::Format_RGB32).pixel(0, 0);
+}
+
+// Drawing a tile over black shows each pixel in the colour the display's format shows, and black
+// only where the tile itself is black, except where the format cannot tell near-white from the
+// white key.
+TEST(Tileset, EachTileCoversItsCellOverBlackInTheColoursOfTheDisplaysFormat) {
     const std::pair<int, bool> formats[] = {{15, true}, {16, false}, {24, false}, {32, false}};
     DXImageList list;
     LoadTileset(list);
@@ -89,15 +99,19 @@ TEST(Tileset, EachTileCoversItsCellOverBlack) {
         list.PrepareSurfaces(format);
         for (int index = 0; index < TileCount; ++index) {
             const QImage picture = test::TilePicture(index);
-            Surface cell(10, 10, format);
+            PixelBuffer cell(10, 10);
             list.Draw(index, cell, 0, 0, 0);
             for (int y = 0; y < 10; ++y) {
                 for (int x = 0; x < 10; ++x) {
                     const QRgb colour = picture.pixel(x, y);
                     const bool black = colour == qRgb(0, 0, 0) ||
                                        (nearWhiteShowsBlack && colour == qRgb(255, 248, 255));
-                    ASSERT_EQ(cell.PixelAt(x, y) == qRgb(0, 0, 0), black)
+                    ASSERT_EQ(cell.At(x, y) == qRgb(0, 0, 0), black)
                         << bits << " bits, tile " << index << " at " << x << "," << y;
+                    if (!black) {
+                        ASSERT_EQ(cell.At(x, y), AsShownIn(bits, colour))
+                            << bits << " bits, tile " << index << " at " << x << "," << y;
+                    }
                 }
             }
         }

@@ -7,11 +7,13 @@
 #include <utime.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRect>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -803,6 +805,55 @@ TEST_F(Qvl2PngTool, DescribePrintsTheTooltipsLineForACellAfterTheMapsFirstLoad) 
     const ToolRun missing = Qvl2Png({"--describe", At("missing.qvl"), "0", "0"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(HasLine(missing.output, At("missing.qvl") + ": File not found.")) << missing.output;
+}
+
+}  // namespace
+
+namespace {
+
+// qvl2png run by the shell with its memory limited (400 MB of address space, or no allocation
+// over 300 MB under the sanitizers); its exit status, and its output in `output`.
+int Qvl2PngInLittleMemory(const std::string& arguments, const std::string& output) {
+#ifdef GRAVLOK_SANITIZED
+    const std::string limit =
+        "export "
+        "ASAN_OPTIONS=$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=300; ";
+#else
+    const std::string limit = "ulimit -v 400000; ";
+#endif
+    const std::string command = limit + "QT_QPA_PLATFORM=offscreen exec '" +
+                                std::string(GRAVLOK_QVL2PNG) + "' " + arguments + " >'" + output +
+                                "' 2>&1";
+    const int status = std::system(("/bin/sh -c \"" + command + "\"").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The sheet is drawn a row of maps at a time: many maps fit in little memory, and a row that
+// does not fit says so instead of crashing, leaving nothing behind.
+TEST_F(Qvl2PngTool, ASheetNeedsTheMemoryOfOneRowAndSaysWhenEvenThatIsTooMuch) {
+    std::string maps;
+    for (int i = 0; i < 300; ++i) {
+        const std::string map = At(std::string("m").append(std::to_string(i)).append(".qvl"));
+        WriteMap(map, "2p8kB"[i % 5]);
+        maps.append(" '").append(map).append("'");
+    }
+    EXPECT_EQ(Qvl2PngInLittleMemory("--sheet '" + At("sheet.png") + "'" + maps, At("out.txt")), 0)
+        << ReadFile(At("out.txt"));
+    // Read from its header: the sheet is larger than Qt decodes by default.
+    EXPECT_EQ(QImageReader(QString::fromStdString(At("sheet.png"))).size(),
+              QSize(10 + 18 * 650, 10 + 17 * 484));
+    const auto before = Contents();
+    EXPECT_EQ(
+        Qvl2PngInLittleMemory("--scale 10 --sheet '" + At("big.png") + "'" + maps, At("out.txt")),
+        1);
+    EXPECT_TRUE(
+        HasLine(ReadFile(At("out.txt")), "qvl2png: Not enough memory for the sheet of 300 maps."))
+        << ReadFile(At("out.txt"));
+    auto after = Contents();
+    after.erase("out.txt");
+    auto expected = before;
+    expected.erase("out.txt");
+    EXPECT_EQ(after, expected);
 }
 
 }  // namespace

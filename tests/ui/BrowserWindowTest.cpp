@@ -169,10 +169,14 @@ class OpenPathTest : public ViewerFixture {
         maps.Write(".hidden.qvl", FullMap('4'));
         maps.Write("notes.txt", FullMap('4'));
         ::mkfifo((maps / "pipe.qvl").c_str(), 0644);
+        // A name that is no valid UTF-8, beside the name it reads as.
+        maps.Write("l\xFF.qvl", FullMap('5'));
+        maps.Write("l\xEF\xBF\xBD.qvl", FullMap('6'));
     }
-    QString Path(const std::string& name) const { return QString::fromStdString(maps / name); }
+    std::string Path(const std::string& name) const { return maps / name; }
+    static QString Q(const std::string& path) { return QString::fromStdString(path); }
     // Opens the path with its error in the box, as a connected handler has it.
-    static void Open(const QString& path) {
+    static void Open(const std::string& path) {
         try {
             Form2->OpenPath(path);
         } catch (...) {
@@ -185,7 +189,7 @@ class OpenPathTest : public ViewerFixture {
 TEST_F(OpenPathTest, OpensAMapInTheViewerAndADirectoryInTheBrowser) {
     const struct {
         const char* name;
-        QString path;
+        std::string path;
         std::string directory;
         std::string selected;
         char code;  // the map's code byte; 0 for a directory, which shows in the browser
@@ -193,7 +197,8 @@ TEST_F(OpenPathTest, OpensAMapInTheViewerAndADirectoryInTheBrowser) {
         {"a map elsewhere", Path("level/x.qvl"), maps / "level", maps / "level/x.qvl", '4'},
         {"a map of the directory shown", Path("c.qvl"), Here(), maps / "c.qvl", '3'},
         {"a directory", Path("level"), maps / "level", "", 0},
-        {"a relative path", QStringLiteral("B.qvl"), Here(), maps / "B.qvl", '2'},
+        {"a relative path", "B.qvl", Here(), maps / "B.qvl", '2'},
+        {"a name that is no valid UTF-8", Path("l\xFF.qvl"), Here(), maps / "l\xFF.qvl", '5'},
     };
     for (const auto& item : cases) {
         Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(Here()));
@@ -231,7 +236,7 @@ TEST_F(OpenPathTest, WhatTheListWouldNotHoldIsNamedWithWhyAndChangesNothing) {
         errors.boxes.clear();
         Open(Path(item.name));
         EXPECT_EQ(errors.Texts(),
-                  std::vector<QString>{u'"' + Path(item.name) + u'"' + item.message});
+                  std::vector<QString>{u'"' + Q(Path(item.name)) + u'"' + item.message});
         EXPECT_TRUE(Form2->isVisible()) << item.name;
         EXPECT_FALSE(Form1->isVisible()) << item.name;
         EXPECT_EQ(Form2->MapList.Directory(), Here()) << item.name;
@@ -242,7 +247,7 @@ TEST_F(OpenPathTest, WhatTheListWouldNotHoldIsNamedWithWhyAndChangesNothing) {
 TEST_F(OpenPathTest, TheFirstWindowIsTheBrowserOrTheViewerOnTheNamedMap) {
     const struct {
         const char* name;
-        QString path;
+        std::string path;
         bool viewer;
         const char* box;  // "" for none
     } cases[] = {
@@ -264,15 +269,15 @@ TEST_F(OpenPathTest, TheFirstWindowIsTheBrowserOrTheViewerOnTheNamedMap) {
             // The box waits for the event loop, as nothing may open while windows are built.
             EXPECT_TRUE(errors.boxes.empty()) << item.name;
             EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.boxes.empty(); })) << item.name;
-            EXPECT_EQ(errors.Texts(),
-                      std::vector<QString>{u'"' + item.path + u'"' + QString::fromUtf8(item.box)});
+            EXPECT_EQ(errors.Texts(), std::vector<QString>{u'"' + Q(item.path) + u'"' +
+                                                           QString::fromUtf8(item.box)});
         } else {
             EXPECT_TRUE(errors.boxes.empty()) << item.name;
         }
     }
     EXPECT_EQ(StartDirectoryFor({}), QString::fromStdString(Here()));
-    EXPECT_EQ(StartDirectoryFor(Path("level")), Path("level"));
-    EXPECT_EQ(StartDirectoryFor(Path("level/x.qvl")), Path("level"));
+    EXPECT_EQ(StartDirectoryFor(Path("level")), Q(Path("level")));
+    EXPECT_EQ(StartDirectoryFor(Path("level/x.qvl")), Q(Path("level")));
     EXPECT_EQ(StartDirectoryFor(Path("missing/x.qvl")), QString::fromStdString(Here()));
 }
 
@@ -289,21 +294,25 @@ TEST_F(OpenPathTest, ADropOnEitherWindowOpensWhatIsDropped) {
         return enter.isAccepted() && dropped.isAccepted();
     };
     Form2->show();
-    ASSERT_TRUE(drop(Form2, {QUrl::fromLocalFile(Path("level/x.qvl"))}));
+    ASSERT_TRUE(drop(Form2, {QUrl::fromLocalFile(Q(Path("level/x.qvl")))}));
     // The map opens once the drop is over.
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return Form1->isVisible(); }));
     EXPECT_EQ(Form1->MapCells, Uniform('4'));
 
-    ASSERT_TRUE(drop(Form1, {QUrl::fromLocalFile(Path("level"))}));
+    ASSERT_TRUE(drop(Form1, {QUrl::fromLocalFile(Q(Path("level")))}));
     EXPECT_TRUE(QTest::qWaitFor([] { return Form2->isVisible(); }));
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_EQ(Form2->MapList.Directory(), maps / "level");
 
     // Only one local file or directory is taken.
-    EXPECT_FALSE(
-        drop(Form2, {QUrl::fromLocalFile(Path("a.qvl")), QUrl::fromLocalFile(Path("c.qvl"))}));
+    EXPECT_FALSE(drop(
+        Form2, {QUrl::fromLocalFile(Q(Path("a.qvl"))), QUrl::fromLocalFile(Q(Path("c.qvl")))}));
     EXPECT_FALSE(drop(Form2, {QUrl(QStringLiteral("https://example.org/a.qvl"))}));
+    // A name that is no valid UTF-8 is the bytes its address encodes.
+    QMimeData named;
+    named.setData(QStringLiteral("text/uri-list"), "file:///maps/l%E9vel%FF.qvl\r\n");
+    EXPECT_EQ(DroppedPath(named), "/maps/l\xE9vel\xFF.qvl");
     EXPECT_FALSE(drop(Form2, {}));
     EXPECT_TRUE(errors.boxes.empty());
 }

@@ -81,7 +81,7 @@ TEST_F(ViewerFixture, TheTilesFollowTheDisplayAndATickDrawsOnlyWhenItCan) {
     EXPECT_FALSE(Form1->im10.Prepared());
     OpenMap(0);
     ASSERT_TRUE(Form1->im10.Prepared());
-    EXPECT_EQ(Form1->im10.Items[0].PreparedSurface().Format(), Form1->DXDraw->SurfacePixelFormat());
+    EXPECT_EQ(Form1->im10.PreparedFormat(), Form1->DXDraw->SurfacePixelFormat());
     Form1->DXTimerTimer(1);
     EXPECT_FALSE(Form1->DXDraw->PresentedFrame().isNull());
     Form1->DXDraw->Finalize();
@@ -179,20 +179,46 @@ TEST_F(ViewerFixture, TheMapIsReadAgainByItselfWhenItChangesOnDisk) {
     EXPECT_TRUE(errors.boxes.empty());
 }
 
+TEST_F(ViewerFixture, AMapChangedOnDiskIsShownAtOnceInAFrameThatIsNoTick) {
+    OpenMap(0);
+    Form1->DXTimerTimer(1);
+    // Paused, no tick comes; the reload shows the map all the same.
+    App().SetActive(false);
+    ASSERT_FALSE(Form1->DXTimer->WakeUpDue().has_value());
+    const int rate = Form1->DXTimer->FrameRate();
+    const QImage before = Form1->DXDraw->PresentedFrame();
+    maps.Write("a.qvl", FullMap('5'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form1->DXDraw->PresentedFrame() != before; }));
+    EXPECT_EQ(Form1->MapCells, Uniform('5'));
+    // The same frame a tick draws now.
+    const QImage shown = Form1->DXDraw->PresentedFrame();
+    Form1->DXTimerTimer(1);
+    EXPECT_EQ(Form1->DXDraw->PresentedFrame(), shown);
+    EXPECT_EQ(Form1->DXTimer->FrameRate(), rate);
+    EXPECT_FALSE(Form1->DXTimer->WakeUpDue().has_value());
+    EXPECT_EQ(Form1->Caption(), Title + QStringLiteral(" [ Paused ]"));
+}
+
 TEST_F(ViewerFixture, AReloadOfItsOwnThatFailsShowsNoBoxAndKeepsTheGrid) {
     OpenMap(0);
     QSignalSpy changed(Form1->findChild<ChangeWatch*>(), &ChangeWatch::Changed);
     const struct {
         const char* name;
         std::function<void()> change;
+        bool read;  // whether the viewer tries to read it
     } cases[] = {
-        {"the map removed", [&] { std::filesystem::remove(maps / "a.qvl"); }},
-        {"a FIFO in its place", [&] { ::mkfifo((maps / "a.qvl").c_str(), 0644); }},
+        {"the map removed", [&] { std::filesystem::remove(maps / "a.qvl"); }, false},
+        {"a FIFO in its place", [&] { ::mkfifo((maps / "a.qvl").c_str(), 0644); }, true},
     };
     for (const auto& item : cases) {
         const int before = changed.count();
         item.change();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; })) << item.name;
+        if (item.read) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; })) << item.name;
+        } else {
+            QTest::qWait(3 * ChangeWatch::QuietMs);
+            EXPECT_EQ(changed.count(), before) << item.name;
+        }
         EXPECT_TRUE(errors.boxes.empty()) << item.name;
         EXPECT_EQ(Form1->MapCells, Uniform('1')) << item.name;
     }

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "IoError.h"
+#include "WriteAll.h"
 
 namespace gravlok {
 
@@ -42,41 +44,50 @@ int CreateTemporary(const std::filesystem::path& path, mode_t permissions,
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno != EINTR) {
-            return false;
-        }
-        bytes.remove_prefix(written < 0 ? 0 : static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
-void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t permissions) {
-    std::filesystem::path temporary;
-    const int fd = CreateTemporary(path, permissions, temporary);
-    if (fd < 0) {
+FileReplacement::FileReplacement(const std::filesystem::path& path, mode_t permissions)
+    : path_(path) {
+    fd_ = CreateTemporary(path, permissions, temporary_);
+    if (fd_ < 0) {
         throw IoError(errno);
     }
-    const auto fail = [&temporary](int error) {
-        ::unlink(temporary.c_str());
-        throw IoError(error);
-    };
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        fail(error);
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
+    if (!committed_) {
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+    if (!WriteAll(fd_, bytes)) {
+        throw IoError(errno);
+    }
+}
+
+void FileReplacement::Commit() {
+    if (::fsync(fd_) != 0) {
+        throw IoError(errno);
+    }
+    const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) {
-        fail(errno);
+        throw IoError(errno);
     }
     // rename() replaces the entry at `path`, a link included, and never writes through it.
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        fail(errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        throw IoError(errno);
     }
+    committed_ = true;
+}
+
+void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t permissions) {
+    FileReplacement replacement(path, permissions);
+    replacement.Write(bytes);
+    replacement.Commit();
 }
 
 }  // namespace gravlok

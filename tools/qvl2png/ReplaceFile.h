@@ -7,6 +7,30 @@
 
 namespace gravlok {
 
+// A file written beside `path` and renamed over it once whole, so `path` holds either what it
+// held before or all that was written, never a part. A symbolic link at `path` is replaced, not
+// followed. What is not committed is removed with the object.
+class FileReplacement {
+  public:
+    // Makes the new file with `permissions` less the umask. Throws IoError.
+    FileReplacement(const std::filesystem::path& path, mode_t permissions);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends the bytes. Throws IoError.
+    void Write(std::string_view bytes);
+    // Flushes the file to disk and renames it to `path`. Throws IoError; `path` is then as it
+    // was.
+    void Commit();
+
+  private:
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
 // Writes `bytes` into a new file beside `path`, flushes it to disk and renames it to `path`, so
 // `path` holds either what it held before or all of `bytes`, never a part. A symbolic link at
 // `path` is replaced, not followed. The new file gets `permissions` less the umask.

@@ -23,6 +23,8 @@
 #include "ErrorText.h"
 #include "FileByteSource.h"
 #include "Frame.h"
+#include "FrameOverlay.h"
+#include "ImageView.h"
 #include "IoError.h"
 #include "MapBytes.h"
 #include "MapCells.h"
@@ -30,8 +32,10 @@
 #include "MapFileName.h"
 #include "MapReader.h"
 #include "MapSheet.h"
+#include "MapThumbnail.h"
 #include "OffscreenFrame.h"
 #include "PicturePlan.h"
+#include "PngWriter.h"
 #include "ReplaceFile.h"
 #include "Thumbnail.h"
 #include "TiledProject.h"
@@ -146,9 +150,10 @@ std::optional<QImage> DrawMap(gravlok::OffscreenFrame& frame, const std::string&
     }
     gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
     if (overlay) {
-        gravlok::DrawOverlay(frame.Picture, 0, map);
+        gravlok::SurfaceCanvas canvas(frame.Picture);
+        gravlok::DrawOverlay(canvas, 0, map);
     }
-    const QImage& picture = frame.Picture.Image();
+    const QImage picture = gravlok::ImageView(std::as_const(frame.Picture)).copy();
     if (scale == 1) {
         return picture;
     }
@@ -228,72 +233,111 @@ int DrawPictures(const std::vector<std::string>& maps, const std::filesystem::pa
     return allDrawn ? 0 : 1;
 }
 
-// A map that cannot be read keeps its place on the sheet, with the error under its name.
+// The map's picture drawn on a fresh grid into `picture`, scaled by whole pixels; the error
+// box's message when the map cannot be read, else nothing.
+std::optional<std::string> DrawMapInto(gravlok::OffscreenFrame& frame, const std::string& map,
+                                       PictureSettings settings, gravlok::PixelBuffer& picture) {
+    gravlok::MapCells cells;
+    try {
+        gravlok::LoadMap(map, cells);
+    } catch (const gravlok::IoError& failure) {
+        return gravlok::ErrorText(std::string(failure.what()));
+    }
+    gravlok::ComposeMap(frame.Picture, frame.Tiles, cells);
+    if (settings.Overlay) {
+        gravlok::SurfaceCanvas canvas(frame.Picture);
+        gravlok::DrawOverlay(canvas, 0, map);
+    }
+    picture = gravlok::ScaledNearest(frame.Picture, picture.Width(), picture.Height());
+    return std::nullopt;
+}
+
+// A map that cannot be read keeps its place on the sheet, with the error under its name. The
+// sheet is drawn a row of maps at a time, each map read as its place is drawn, and written as
+// it is drawn, so that no number of maps runs out of memory.
 int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::path& sheetPath,
                  PictureSettings settings) {
     if (PrintErrors(gravlok::OutputClashes(maps, sheetPath, "sheet"))) {
         return UsageError;
     }
-    std::optional<gravlok::OffscreenFrame> frame;
-    if (!MakeFrame(frame)) {
-        return 1;
-    }
-    bool allDrawn = true;
-    std::vector<gravlok::SheetEntry> entries;
-    for (const std::string& map : maps) {
-        std::string error;
-        const std::optional<QImage> picture =
-            DrawMap(*frame, map, settings.Overlay, settings.Scale, error);
-        QString label = QString::fromStdString(gravlok::MapFileName(map));
-        if (!picture) {
-            PrintError(map + ": " + error);
-            label += QStringLiteral(": ") + QString::fromStdString(error);
-            allDrawn = false;
+    const std::string noMemory =
+        "qvl2png: Not enough memory for the sheet of " + std::to_string(maps.size()) + " maps.";
+    try {
+        std::optional<gravlok::OffscreenFrame> frame;
+        if (!MakeFrame(frame)) {
+            return 1;
         }
-        entries.push_back({picture.value_or(QImage()), label});
-    }
-    const QImage sheet = gravlok::DrawSheet(
-        entries, QSize(gravlok::FrameWidth, gravlok::FrameHeight) * settings.Scale);
-    if (sheet.isNull()) {
-        PrintError("qvl2png: Not enough memory for the sheet of " + std::to_string(maps.size()) +
-                   " maps.");
+        std::optional<gravlok::FileReplacement> file;
+        try {
+            file.emplace(sheetPath, 0666);
+        } catch (const gravlok::IoError& error) {
+            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
+            return 1;
+        }
+        std::string writeError;
+        gravlok::PngWriter png([&](const std::uint8_t* bytes, std::size_t count) {
+            try {
+                file->Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+                return true;
+            } catch (const gravlok::IoError& error) {
+                writeError = gravlok::ErrorText(std::string(error.what()));
+                return false;
+            }
+        });
+        const gravlok::SheetSize picture{gravlok::FrameWidth * settings.Scale,
+                                         gravlok::FrameHeight * settings.Scale};
+        const gravlok::SheetSize size =
+            gravlok::SheetSizeOf(static_cast<int>(maps.size()), picture);
+        bool allDrawn = true;
+        try {
+            png.Begin(size.Width, size.Height, false, {{"Software", "qvl2png"}});
+            gravlok::DrawSheet(
+                static_cast<int>(maps.size()), picture,
+                [&](int index, gravlok::PixelBuffer& drawn) {
+                    const std::string& map = maps[static_cast<std::size_t>(index)];
+                    QString label = QString::fromStdString(gravlok::MapFileName(map));
+                    const std::optional<std::string> error =
+                        DrawMapInto(*frame, map, settings, drawn);
+                    if (error) {
+                        PrintError(map + ": " + *error);
+                        label += QStringLiteral(": ") + QString::fromStdString(*error);
+                        allDrawn = false;
+                    }
+                    return gravlok::SheetEntry{label, !error};
+                },
+                png);
+            png.End();
+            file->Commit();
+        } catch (const gravlok::PngError& error) {
+            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+                       (writeError.empty() ? std::string(error.what()) + "." : writeError));
+            return 1;
+        } catch (const gravlok::IoError& error) {
+            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
+            return 1;
+        }
+        return allDrawn ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        PrintError(noMemory);
         return 1;
     }
-    return WritePng(sheet, sheetPath, "qvl2png") && allDrawn ? 0 : 1;
 }
 
-// The map is looked at before it is read: a thumbnailer is handed whatever the file manager
-// shows, and must neither block on a FIFO nor picture an empty file.
+// The thumbnail a desktop shows, made as the desktop's thumbnailer makes it; written as
+// qvl2png writes its pictures, since here it is the user's own file.
 int DrawThumbnail(int box, const std::string& map, const std::filesystem::path& thumbnail) {
     if (PrintErrors(gravlok::OutputClashes({map}, thumbnail, "thumbnail"))) {
         return UsageError;
     }
-    struct stat status {};
-    if (::stat(map.c_str(), &status) != 0) {
-        PrintError(map + ": " + FailedBecause(errno));
-        return 1;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        PrintError(map + ": " + FailedBecause(S_ISDIR(status.st_mode) ? EISDIR : EACCES));
-        return 1;
-    }
-    if (status.st_size == 0) {
-        PrintError(map + ": The map is empty.");
-        return 1;
-    }
-    std::optional<gravlok::OffscreenFrame> frame;
-    if (!MakeFrame(frame)) {
-        return 1;
-    }
-    std::string error;
-    const std::optional<QImage> picture = DrawMap(*frame, map, false, 1, error);
-    if (!picture) {
-        PrintError(map + ": " + error);
-        return 1;
-    }
-    const QImage image = gravlok::MakeThumbnail(*picture, box, gravlok::FileUri(map), status);
-    // The desktop keeps thumbnails private to their owner.
-    return WritePng(image, thumbnail, map, 0600) ? 0 : 1;
+    return gravlok::WriteMapThumbnail(
+        box, map, thumbnail.native(),
+        [](const std::string& output, std::string_view png, const struct stat& /*map*/) {
+            // The desktop keeps thumbnails private to their owner.
+            gravlok::ReplaceFile(output, png, 0600);
+        },
+        PrintError);
 }
 
 int CheckMaps(const std::vector<std::string>& maps) {

@@ -10,6 +10,10 @@
 //   tilegen --tiled SOURCE DIR
 //
 // Writes the Tiled tileset (gravlok.tsx and gravlok.png) and the blank map into DIR instead.
+//
+//   tilegen --compiled-in SOURCE OUT_CPP
+//
+// Writes the C++ source that compiles the tiles' bitmaps into the program (the build runs it).
 
 #include <QByteArray>
 #include <QDir>
@@ -21,8 +25,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "AppIcon.h"
+#include "CompiledTiles.h"
 #include "ContactSheet.h"
 #include "TileBitmap.h"
 #include "TileFileName.h"
@@ -120,17 +126,36 @@ int WriteTiled(const char* program, const char* source, const char* directory) {
     return 1;
 }
 
+// The tiles as C++ data, for the build.
+int WriteCompiledIn(const char* source, const char* output) {
+    const std::vector<SourceTile> tiles =
+        ParseTileSource(ReadSource(QString::fromLocal8Bit(source)));
+    CheckAgainstProgram(tiles);
+    WriteFile(QString::fromLocal8Bit(output),
+              QByteArray::fromStdString(CompiledTilesSource(tiles)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--tiled") {
         return WriteTiled(argv[0], argv[2], argv[3]);
     }
+    if (argc == 4 && std::string_view(argv[1]) == "--compiled-in") {
+        try {
+            return WriteCompiledIn(argv[2], argv[3]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[2], error.what());
+            return 1;
+        }
+    }
     if (argc != 5) {
         std::fprintf(stderr,
                      "usage: %s SOURCE BITMAP_DIR SHEET_PNG ICON_THEME_DIR\n"
-                     "       %s --tiled SOURCE DIR\n",
-                     argv[0], argv[0]);
+                     "       %s --tiled SOURCE DIR\n"
+                     "       %s --compiled-in SOURCE OUT_CPP\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     try {

@@ -7,8 +7,8 @@
 
 namespace gravlok {
 
-// A list of pictures drawn onto surfaces. Its items' surfaces are prepared in one pixel format
-// (the display's, when it initialises) and dropped again (when it finalises).
+// A list of pictures drawn onto 32-bit pictures. Its items are prepared for one display's pixel
+// format (when the display initialises) and dropped again (when it finalises).
 class DXImageList {
   public:
     DXImageList() = default;
@@ -17,24 +17,27 @@ class DXImageList {
 
     std::vector<DXImageItem> Items;
 
-    // Draws pattern `pattern` of item `index` with its top-left corner at (x, y) of the surface.
+    // Draws pattern `pattern` of item `index` with its top-left corner at (x, y) of the picture.
     // Draws nothing for a pattern below 0 or beyond the item's patterns, or while the items are
     // not prepared. Throws std::out_of_range for an index that names no item.
-    void Draw(int index, Surface& surface, int x, int y, int pattern) const;
+    void Draw(int index, PixelBuffer& picture, int x, int y, int pattern) const;
 
     // The 256-entry colour table: the 16 standard colours in their fixed slots, then the colours
     // of the items with a colour table of their own, in item order, each once, in the lowest free
     // slots; zero elsewhere. Throws std::runtime_error for an item whose bitmap is not a bitmap.
     ColorTableEntries BuildColorTable() const;
 
-    // Makes every item's surface in the format; throws what DXImageItem::Prepare throws, leaving
+    // Prepares every item for the format; throws what DXImageItem::Prepare throws, leaving
     // the list unprepared.
     void PrepareSurfaces(PixelFormat format);
     void ReleaseSurfaces();
     bool Prepared() const { return prepared_; }
+    // The format the items were last prepared for.
+    PixelFormat PreparedFormat() const { return format_; }
 
   private:
     bool prepared_ = false;
+    PixelFormat format_ = PixelFormat::Xrgb8888;
 };
 
 }  // namespace gravlok

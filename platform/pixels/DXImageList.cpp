@@ -26,16 +26,12 @@ constexpr FixedColour StandardColours[] = {
 
 }  // namespace
 
-void DXImageList::Draw(int index, Surface& surface, int x, int y, int pattern) const {
+void DXImageList::Draw(int index, PixelBuffer& picture, int x, int y, int pattern) const {
     const DXImageItem& item = Items.at(static_cast<std::size_t>(index));
     if (!prepared_ || pattern < 0 || pattern >= item.PatternCount()) {
         return;
     }
-    if (item.WholePicture()) {
-        surface.Draw(item.PreparedSurface(), x, y);
-    } else {
-        surface.Draw(item.PreparedSurface(), item.PatternRect(pattern), x, y);
-    }
+    picture.Draw(item.PreparedPicture(), item.PatternRect(pattern), x, y, item.Key());
 }
 
 ColorTableEntries DXImageList::BuildColorTable() const {
@@ -80,6 +76,7 @@ void DXImageList::PrepareSurfaces(PixelFormat format) {
     for (DXImageItem& item : Items) {
         item.Prepare(format);
     }
+    format_ = format;
     prepared_ = true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <cstdint>
+
+#include "Rgb.h"
 
 namespace gravlok {
 
@@ -12,9 +13,9 @@ using ColorRef = std::uint32_t;
 inline constexpr ColorRef clNone = 0x1FFFFFFF;
 
 // The red, green and blue bytes of a colour value; the high byte is ignored.
-constexpr QRgb RgbOf(ColorRef colour) {
-    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
+constexpr Rgb RgbOf(ColorRef colour) {
+    return MakeRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
 }  // namespace gravlok

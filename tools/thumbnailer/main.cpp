@@ -1,0 +1,48 @@
+// gravlok-thumbnailer: the thumbnail of one map, as a file manager asks for it.
+//
+//   gravlok-thumbnailer SIZE IN OUT
+//
+// Writes the thumbnail of the map IN that fits SIZE x SIZE pixels into OUT. Nothing but the map's
+// picture: no toolkit to load, so a folder of maps fills with thumbnails at the speed of
+// starting a process.
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "MapThumbnail.h"
+#include "ThumbnailOutput.h"
+
+namespace {
+
+constexpr int UsageError = 2;
+
+void PrintError(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A whole number of pixels, 1 or more; 0 for anything else.
+int BoxSize(std::string_view text) {
+    int box = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), box);
+    return error == std::errc() && end == text.data() + text.size() && box > 0 ? box : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        PrintError("usage: gravlok-thumbnailer SIZE IN OUT");
+        return UsageError;
+    }
+    const int box = BoxSize(argv[1]);
+    if (box == 0) {
+        PrintError("gravlok-thumbnailer: The size must be a whole number of pixels, 1 or more.");
+        return UsageError;
+    }
+    // The file manager's output file, written in place.
+    return gravlok::WriteMapThumbnail(box, argv[2], argv[3], gravlok::WriteThumbnailOutput,
+                                      PrintError);
+}
