@@ -60,6 +60,5 @@ bool SingleViewer::HandOver(const QByteArray& path) {
 
 void SingleViewer::Open(const QByteArray& path) {
     QMetaObject::invokeMethod(
-        this, [this, path] { emit PathHanded(path.toStdString()); },
-        Qt::QueuedConnection);
+        this, [this, path] { emit PathHanded(path.toStdString()); }, Qt::QueuedConnection);
 }
