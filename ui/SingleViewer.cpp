@@ -1,6 +1,7 @@
 #include "SingleViewer.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QMetaObject>
 #include <filesystem>
@@ -59,6 +60,11 @@ bool SingleViewer::HandOver(const QByteArray& path) {
 }
 
 void SingleViewer::Open(const QByteArray& path) {
+    if (!path.startsWith('/') || path.contains('\0')) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("Open takes an absolute path without NUL bytes."));
+        return;
+    }
     QMetaObject::invokeMethod(
         this, [this, path] { emit PathHanded(path.toStdString()); }, Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <string>
@@ -8,7 +9,7 @@
 // One viewer per session. The first viewer started takes the name org.gravlok.viewer on the
 // session bus; a later start that names a path hands the path to it and ends, and that viewer
 // opens it as if it had been named there.
-class SingleViewer : public QObject {
+class SingleViewer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gravlok.viewer")
 
@@ -26,7 +27,9 @@ class SingleViewer : public QObject {
   public slots:
     // What a later start calls over the bus, with the path's bytes. Answers at once and
     // signals PathHanded once the answer is on its way, so that an error box the opening shows
-    // keeps no one waiting.
+    // keeps no one waiting. A path that is not absolute, or holds a NUL byte (no file name can,
+    // and the system would read only up to it), is refused with an InvalidArgs error and opens
+    // nothing.
     Q_SCRIPTABLE void Open(const QByteArray& path);
 
   signals:

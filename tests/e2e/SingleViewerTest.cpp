@@ -2,6 +2,9 @@
 // session bus and ends; the running viewer opens it and comes to the front. The display has a
 // session bus of its own here, which no other test's programs see.
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -172,6 +175,31 @@ TEST_F(SingleViewer, AStartBehindAViewerThatDoesNotAnswerRunsOnItsOwn) {
     const WindowId viewer = second_->AwaitViewer();
     ExpectShows(*second_, viewer, bravo_, "the second program, on its own");
     EXPECT_TRUE(second_->Process().Running());
+}
+
+TEST_F(SingleViewer, ACallWithAPathThatIsNotAbsoluteOrHoldsANulIsRefused) {
+    first_ = Start({"alpha.qvl"});
+    const WindowId viewer = first_->AwaitViewer();
+    ExpectShows(*first_, viewer, alpha_, "started on alpha.qvl");
+    QDBusConnection bus = QDBusConnection::connectToBus(
+        session_.Environment().value("DBUS_SESSION_BUS_ADDRESS"), "single-viewer-test");
+    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+    const QByteArray bravo = QDir(mapDirectory_.path()).filePath("bravo.qvl").toLocal8Bit();
+    // Cut at the NUL, the second would name bravo.qvl.
+    for (const QByteArray& path :
+         {QByteArray("bravo.qvl"), bravo + QByteArray("\0x", 2), QByteArray()}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "org.gravlok.viewer", "/org/gravlok/viewer", "org.gravlok.viewer", "Open");
+        call << path;
+        const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
+        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage) << path.toStdString();
+        EXPECT_EQ(answer.errorName(), QDBusError::errorString(QDBusError::InvalidArgs))
+            << path.toStdString();
+    }
+    QDBusConnection::disconnectFromBus("single-viewer-test");
+    // The viewer goes on as it was, and still takes a path it can open.
+    ExpectHandedOver({"bravo.qvl"});
+    ExpectShows(*first_, viewer, bravo_, "after bravo.qvl was handed over");
 }
 
 }  // namespace
