@@ -47,6 +47,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& given) {
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption newWindow(
+        QStringLiteral("new-window"),
+        QStringLiteral("Opens PATH in a viewer of its own, not in the one already running."));
+    parser.addOption(newWindow);
     parser.addPositionalArgument(
         QStringLiteral("path"),
         QStringLiteral("A map to view, or a directory to open in the browser."),
@@ -80,11 +84,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& given) {
     }
     const std::string path = PathGiven(given);
     if (!IsUri(path)) {
-        return {CommandLine::Action::Run, path, {}};
+        return {CommandLine::Action::Run, path, {}, parser.isSet(newWindow)};
     }
     // What a file manager or a script passes for a file.
     if (const std::optional<std::string> local = LocalPathOfUri(path)) {
-        return {CommandLine::Action::Run, *local, {}};
+        return {CommandLine::Action::Run, *local, {}, parser.isSet(newWindow)};
     }
     return {CommandLine::Action::UsageError,
             {},

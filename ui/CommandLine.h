@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// What the user asked for on the command line: `gravlok-viewer [PATH]`, --help or --version.
+// What the user asked for on the command line: `gravlok-viewer [--new-window] [PATH]`, --help or
+// --version.
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, UsageError };
 
@@ -14,6 +15,8 @@ struct CommandLine {
     std::string path;
     // What to print for the help, the version or the usage error, in one line for the error.
     QString text;
+    // A program of its own, even while a viewer runs in the session.
+    bool newWindow = false;
 };
 
 // Reads the program's arguments (argv's bytes), its own name first. A file URI names its local

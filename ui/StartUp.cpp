@@ -8,6 +8,19 @@
 #include "UnBrowser.h"
 #include "UnMain.h"
 
+namespace {
+
+// Raises and activates the window the program shows; on X the window manager may still decline
+// to give it the keyboard.
+void BringForward() {
+    QWidget* shown = Form1->isVisible() ? static_cast<QWidget*>(Form1) : Form2;
+    shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->raise();
+    shown->activateWindow();
+}
+
+}  // namespace
+
 void CreateWindows(gravlok::Application& application, const QString& startDirectory) {
     Form2 = new TForm2(startDirectory);
     Form1 = new TForm1();
@@ -65,4 +78,11 @@ void ShowFirstWindow(const std::string& path) {
         Form2->show();
         gravlok::Application::Instance()->ShowExceptionLater(std::current_exception());
     }
+}
+
+void OpenHandedPath(const std::string& path) {
+    // The program comes forward first, so that an error box the opening shows is seen.
+    BringForward();
+    Form2->OpenPath(path);
+    BringForward();
 }

@@ -21,3 +21,9 @@ QString StartDirectoryFor(const std::string& path);
 // a map, whose picture shows as soon as the viewer appears). When it cannot be opened the browser
 // shows and the error box tells why once the event loop runs.
 void ShowFirstWindow(const std::string& path);
+
+// Opens a path that a later start handed to this running program, as naming it on the command
+// line does, and brings the window it shows to the front where the window system lets a program
+// do so. When it cannot be opened, the error box says why over the window in front, as after a
+// drop.
+void OpenHandedPath(const std::string& path);

@@ -13,9 +13,11 @@
 #include "AppIcon.h"
 #include "Application.h"
 #include "CommandLine.h"
+#include "ConnectHandler.h"
 #include "DisplayReachable.h"
 #include "PlatformStartGuard.h"
 #include "SessionBus.h"
+#include "SingleViewer.h"
 #include "StartUp.h"
 #include "UnBrowser.h"
 #include "UnMain.h"
@@ -58,9 +60,18 @@ int main(int argc, char** argv) {
         application.emplace(argc, argv);
     }
     application->SetTitle(ApplicationTitle);
+    // One viewer per session: a path goes to the viewer running already, unless the user asks
+    // for a program of its own.
+    SingleViewer singleViewer;
+    if (!command.newWindow && !singleViewer.Claim() && !command.path.empty() &&
+        SingleViewer::HandOver(QByteArray::fromStdString(command.path))) {
+        return EXIT_SUCCESS;
+    }
     CreateWindows(*application, StartDirectoryFor(command.path));
     const std::unique_ptr<TForm2> browser(Form2);
     const std::unique_ptr<TForm1> viewer(Form1);
+    gravlok::ConnectHandler(&singleViewer, &SingleViewer::PathHanded, Form2,
+                            [](const std::string& path) { OpenHandedPath(path); });
     ShowFirstWindow(command.path);
     // Reading the icon loads the image plugins: done once the first window is on its way to the
     // screen, where every window still gets it.

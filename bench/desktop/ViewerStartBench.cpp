@@ -1,13 +1,18 @@
 // The viewer's start-up, from starting the program to its browser window being viewable on the
 // desktop tests' private X server, beside a bare Qt program that shows a window with a combo
 // box and two list widgets (what the browser is made of), and, given --baseline, beside another
-// build of the viewer. They take turns, run after run; the medians are compared.
+// build of the viewer. They take turns, run after run; the medians are compared. With
+// --session-bus the display has a session bus, on which each viewer takes the one viewer's name
+// as it starts. --hand-over times instead a second start that names a map until the viewer
+// already running shows it, beside the bare program's start.
 //
-//   viewer_start_bench [--runs N] [--baseline VIEWER]    (default: 20 runs of each)
+//   viewer_start_bench [--runs N] [--session-bus] [--baseline VIEWER]  (default: 20 runs each)
+//   viewer_start_bench [--runs N] --hand-over
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -27,6 +32,10 @@
 
 #include "Await.h"
 #include "ChildProcess.h"
+#include "Desktop.h"
+#include "FixtureMap.h"
+#include "MapGeometry.h"
+#include "ScreenGrab.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
 
@@ -157,8 +166,66 @@ double StartOnce(MapWatch& watch, const XSession& session, const QString& progra
     return std::chrono::duration<double, std::milli>(shown - start).count();
 }
 
-int RunBenchmark(int runs, const QString& baseline) {
-    const XSession session(ScreenSize);
+// Milliseconds from a second start naming the map to the running viewer showing, in its
+// picture area, something other than it showed before.
+double HandOverOnce(const ScreenGrab& grab, const QRect& picture, const XSession& session,
+                    const QString& map, const QString& directory) {
+    const QImage before = grab.Grab(picture);
+    const auto start = Clock::now();
+    ChildProcess second(QStringLiteral(GRAVLOK_E2E_VIEWER), {map}, session.Environment(),
+                        directory);
+    while (grab.Grab(picture) == before) {
+        if (Clock::now() - start > StartTimeout) {
+            throw std::runtime_error("the running viewer did not show the map handed to it");
+        }
+    }
+    const auto shown = Clock::now();
+    if (!second.WaitForExit(StartTimeout) || second.ExitCode() != 0) {
+        throw std::runtime_error("the second start did not end by itself with exit code 0");
+    }
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
+int RunHandOverBenchmark(int runs) {
+    XSession session(ScreenSize);
+    session.StartSessionBus();
+    MapWatch watch(session.Environment().value(QStringLiteral("DISPLAY")));
+    QTemporaryDir maps;
+    const QStringList names{QStringLiteral("a.qvl"), QStringLiteral("b.qvl")};
+    for (int seed : {0, 1}) {
+        FixtureMap::Patterned(seed, gravlok::MapHeight, gravlok::MapWidth)
+            .WriteTo(QDir(maps.path()).filePath(names[seed]).toStdString());
+    }
+    const ViewerDriver first(session, maps.path(), {names[0]});
+    const WindowId viewer = first.AwaitViewer();
+    const QRect client = first.Screen().ClientRect(viewer);
+    const QRect picture(client.topLeft() + QPoint(0, ToolbarHeight), PictureSize);
+    const ScreenGrab grab(session);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> handOverMs;
+    std::vector<double> bareMs;
+    std::printf(
+        "In ms: a second start naming a map until the running viewer shows it, a bare "
+        "program's start to its window viewable\n");
+    for (int run = 1; run <= runs; ++run) {
+        handOverMs.push_back(HandOverOnce(grab, picture, session, names[run % 2], maps.path()));
+        bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
+        std::printf("run %2d  %7.1f  %7.1f\n", run, handOverMs.back(), bareMs.back());
+        std::fflush(stdout);
+    }
+    const double handOverMedian = Median(handOverMs);
+    const double bareMedian = Median(bareMs);
+    std::printf("median  %7.1f  %7.1f\n", handOverMedian, bareMedian);
+    std::printf("second start -> map shown by the running viewer / bare program's start = %.3f\n",
+                handOverMedian / bareMedian);
+    return 0;
+}
+
+int RunBenchmark(int runs, const QString& baseline, bool sessionBus) {
+    XSession session(ScreenSize);
+    if (sessionBus) {
+        session.StartSessionBus();
+    }
     MapWatch watch(session.Environment().value(QStringLiteral("DISPLAY")));
     // A directory like a user's: a few maps and folders.
     QTemporaryDir maps;
@@ -212,7 +279,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption runsOption("runs", "Start each program <N> times.", "N", "20");
     const QCommandLineOption baselineOption(
         "baseline", "Also start <VIEWER>, another build of the viewer.", "VIEWER");
-    parser.addOptions({runsOption, baselineOption});
+    const QCommandLineOption sessionBusOption(
+        "session-bus", "Give the display a session bus, as a desktop session has.");
+    const QCommandLineOption handOverOption(
+        "hand-over", "Time second starts that hand a map to the viewer running.");
+    parser.addOptions({runsOption, baselineOption, sessionBusOption, handOverOption});
     parser.process(application);
     bool valid = false;
     const int runs = parser.value(runsOption).toInt(&valid);
@@ -221,7 +292,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        return RunBenchmark(runs, parser.value(baselineOption));
+        if (parser.isSet(handOverOption)) {
+            return RunHandOverBenchmark(runs);
+        }
+        return RunBenchmark(runs, parser.value(baselineOption), parser.isSet(sessionBusOption));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "viewer_start_bench: %s\n", error.what());
         return 1;

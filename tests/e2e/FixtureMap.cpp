@@ -1,8 +1,20 @@
 #include "FixtureMap.h"
 
+#include <fstream>
+#include <stdexcept>
+
 #include "TileCodes.h"
 
 namespace gravlok::e2e {
+
+void FixtureMap::WriteTo(const std::string& path) const {
+    const std::string bytes = FileBytes();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        throw std::runtime_error("cannot write the map " + path);
+    }
+}
 
 FixtureMap FixtureMap::Patterned(int seed, int lineCount, int lineLength) {
     FixtureMap map;

@@ -14,6 +14,8 @@ struct FixtureMap {
     static FixtureMap Patterned(int seed, int lineCount, int lineLength);
     // The map file: every line ended by CR LF.
     std::string FileBytes() const;
+    // Writes the map file there; throws std::runtime_error when it cannot.
+    void WriteTo(const std::string& path) const;
     // What the grid holds after this map and then the other were loaded: the other's cells
     // wherever it reaches, this map's everywhere else.
     FixtureMap OverlaidBy(const FixtureMap& other) const;

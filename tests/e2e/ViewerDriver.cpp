@@ -21,6 +21,12 @@ std::runtime_error Failure(const QString& what) {
     return std::runtime_error(what.toStdString());
 }
 
+// A log of its own for each program started in the session, since several may run at once.
+QString LogPathIn(const XSession& session) {
+    static int started = 0;
+    return session.ScratchPath(QString("viewer-%1.log").arg(++started));
+}
+
 }  // namespace
 
 QString ViewerProgram() {
@@ -30,7 +36,7 @@ QString ViewerProgram() {
 
 ViewerDriver::ViewerDriver(const XSession& session, const QString& mapDirectory,
                            const QStringList& arguments, const QString& program)
-    : session_(session), desktop_(session), logPath_(session.ScratchPath("viewer.log")) {
+    : session_(session), desktop_(session), logPath_(LogPathIn(session)) {
     process_ = std::make_unique<ChildProcess>(program, arguments, session.Environment(),
                                               mapDirectory, logPath_);
 }

@@ -27,6 +27,7 @@
 #include "ExpectedPictures.h"
 #include "FixtureMap.h"
 #include "Frame.h"
+#include "HeldStill.h"
 #include "MapReader.h"
 #include "PictureCheck.h"
 #include "ScreenGrab.h"
@@ -57,38 +58,6 @@ constexpr std::array RunningRates{4, 5};
 // The highest rate the overlay is read for; just after a pause it can count more than 5.
 constexpr int MaxReadRate = 10;
 constexpr std::chrono::seconds ExitTimeout{10};
-
-// Holds a program still (SIGSTOP) while it lives, and lets it go on after; meanwhile the
-// program's clock runs on and the other programs, the window manager among them, go on working.
-class HeldStill {
-  public:
-    explicit HeldStill(qint64 pid) : pid_(static_cast<pid_t>(pid)) {
-        ::kill(pid_, SIGSTOP);
-        if (!Await([&] { return ProcessState() == 'T'; })) {
-            ::kill(pid_, SIGCONT);
-            throw std::runtime_error("the program did not stop");
-        }
-        since_ = std::chrono::steady_clock::now();
-    }
-    ~HeldStill() { ::kill(pid_, SIGCONT); }
-    HeldStill(const HeldStill&) = delete;
-    HeldStill& operator=(const HeldStill&) = delete;
-
-    std::chrono::steady_clock::time_point Since() const { return since_; }
-
-  private:
-    // The state letter from /proc/PID/stat, after the command name in parentheses.
-    char ProcessState() const {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)),
-                               std::istreambuf_iterator<char>());
-        const std::size_t nameEnd = text.rfind(')');
-        return nameEnd != std::string::npos && nameEnd + 2 < text.size() ? text[nameEnd + 2] : '?';
-    }
-
-    pid_t pid_;
-    std::chrono::steady_clock::time_point since_;
-};
 
 // The grid before the first load: tile 0 everywhere.
 FixtureMap FreshGrid() {

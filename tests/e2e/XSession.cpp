@@ -31,6 +31,11 @@ QProcessEnvironment ClientEnvironment(const QString& display, const QTemporaryDi
     // The user's own settings (openbox's rc.xml among them) must not change what the tests see.
     environment.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
     environment.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
+    // No session bus, the user's or another test's: programs started for different tests, or
+    // one after another, must not find each other through it. A path with no socket refuses at
+    // once.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + scratch.filePath("no-bus"));
+    environment.remove("DBUS_STARTER_ADDRESS");
     return environment;
 }
 
@@ -98,7 +103,19 @@ QString XSession::WindowManagerLog() const {
 
 XSession::~XSession() {
     windowManager_.reset();
+    sessionBus_.reset();
     server_.reset();
+}
+
+void XSession::StartSessionBus() {
+    sessionBus_ = std::make_unique<ChildProcess>(
+        GRAVLOK_E2E_DBUS_DAEMON, QStringList{"--session", "--nofork", "--print-address"},
+        environment_);
+    const QByteArray address = sessionBus_->ReadLine(ServerStartTimeout).trimmed();
+    if (address.isEmpty()) {
+        throw std::runtime_error("dbus-daemon did not report its address");
+    }
+    environment_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
 }
 
 void XSession::AwaitWindowManager() {

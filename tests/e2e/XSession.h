@@ -27,6 +27,10 @@ class XSession {
     // A scratch directory that lives as long as the session.
     QString ScratchPath(const QString& name) const { return scratch_.filePath(name); }
     qint64 ServerPid() const { return server_->Pid(); }
+    // Starts a session bus of the display's own (dbus-daemon) and names it to the programs
+    // started from then on, which find one another through it; until then they have none.
+    // Throws std::runtime_error when the bus does not come up.
+    void StartSessionBus();
     // Whether the window manager still runs, and what it wrote: for a failure message.
     bool WindowManagerRunning() const { return windowManager_->Running(); }
     QString WindowManagerLog() const;
@@ -39,6 +43,7 @@ class XSession {
     QProcessEnvironment environment_;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
+    std::unique_ptr<ChildProcess> sessionBus_;
 };
 
 }  // namespace gravlok::e2e

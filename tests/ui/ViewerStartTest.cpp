@@ -118,10 +118,14 @@ TEST(ViewerStart, TheCommandLineAloneNeedsNoWindowSystem) {
             << item.name << ": " << run.output.constData();
         EXPECT_EQ(run.errors, QByteArray(item.error)) << item.name;
     }
-    // A path alone is for the windows: without a window system that is the usual failure.
-    const ViewerRun run = RunViewer({{"QT_QPA_PLATFORM", "xcb"}}, {"x.qvl"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errors.startsWith("gravlok-viewer: no display")) << run.errors.constData();
+    // A path, for a viewer of its own or not, is for the windows: without a window system that
+    // is the usual failure.
+    for (const QStringList& arguments :
+         {QStringList{"x.qvl"}, QStringList{"--new-window", "x.qvl"}}) {
+        const ViewerRun run = RunViewer({{"QT_QPA_PLATFORM", "xcb"}}, arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.errors.startsWith("gravlok-viewer: no display")) << run.errors.constData();
+    }
 }
 
 }  // namespace

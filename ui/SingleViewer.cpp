@@ -1,0 +1,70 @@
+#include "SingleViewer.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QMetaObject>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString ServiceName = QStringLiteral("org.gravlok.viewer");
+const QString ObjectPath = QStringLiteral("/org/gravlok/viewer");
+// Long enough for a viewer that is busy reading a map; short enough that a start behind a
+// viewer that hangs is not kept waiting long.
+constexpr int AnswerTimeoutMs = 500;
+
+// The running program has a working directory of its own. Joined as bytes: a name need not be
+// valid in any encoding, and a ".." is left for the file system to follow, as it would be here.
+// Empty when this program's working directory is gone.
+QByteArray Absolute(const QByteArray& path) {
+    if (path.startsWith('/')) {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    return error ? QByteArray() : QByteArray::fromStdString(directory.native()) + '/' + path;
+}
+
+}  // namespace
+
+bool SingleViewer::Claim() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    // The object first: whoever finds the name finds Open behind it.
+    if (!bus.registerObject(ObjectPath, this, QDBusConnection::ExportScriptableSlots)) {
+        return false;
+    }
+    if (bus.registerService(ServiceName)) {
+        return true;
+    }
+    bus.unregisterObject(ObjectPath);
+    return false;
+}
+
+bool SingleViewer::HandOver(const QByteArray& path) {
+    const QByteArray absolute = Absolute(path);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (absolute.isEmpty() || !bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, ServiceName,
+                                                       QStringLiteral("Open"));
+    call << absolute;
+    // Only a viewer that runs may take it; the bus starts none.
+    call.setAutoStartService(false);
+    return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+void SingleViewer::Open(const QByteArray& path) {
+    if (!path.startsWith('/') || path.contains('\0')) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("Open takes an absolute path without NUL bytes."));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit PathHanded(path.toStdString()); }, Qt::QueuedConnection);
+}

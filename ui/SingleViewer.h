@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+#include <string>
+
+// One viewer per session. The first viewer started takes the name org.gravlok.viewer on the
+// session bus; a later start that names a path hands the path to it and ends, and that viewer
+// opens it as if it had been named there.
+class SingleViewer : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gravlok.viewer")
+
+  public:
+    // Takes the name for this program and offers Open under it. False, and nothing offered,
+    // when there is no session bus or another program holds the name.
+    bool Claim();
+
+    // Hands `path`, as this program's working directory resolves it, to the program that holds
+    // the name. True once that program has taken it; false when there is no session bus, no
+    // program holds the name, or it does not answer within a short moment (stopped, hung, or
+    // not a viewer).
+    static bool HandOver(const QByteArray& path);
+
+  public slots:
+    // What a later start calls over the bus, with the path's bytes. Answers at once and
+    // signals PathHanded once the answer is on its way, so that an error box the opening shows
+    // keeps no one waiting. A path that is not absolute, or holds a NUL byte (no file name can,
+    // and the system would read only up to it), is refused with an InvalidArgs error and opens
+    // nothing.
+    Q_SCRIPTABLE void Open(const QByteArray& path);
+
+  signals:
+    // The path as the bytes it was handed: a name need not be valid text.
+    void PathHanded(const std::string& path);
+};
