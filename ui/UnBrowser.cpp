@@ -72,7 +72,7 @@ TForm2::TForm2(const QString& startDirectory)
       DirectoryListBox1(new gravlok::DirectoryListBox(this)),
       FileListBox1(new gravlok::FileListBox(mapListContents_, this)) {
     using gravlok::BorderIcon;
-    SetCaption(BrowserCaption);
+    setWindowTitle(BrowserCaption);
     SetColor(gravlok::clBtnFace);
     setFont(QFont(WindowFontFamily, ControlFontPoints));
     SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
@@ -175,9 +175,10 @@ void TForm2::FileListBox1DblClick() {
     Form1->show();
 }
 
-void TForm2::FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState /*shift*/) {
-    if (key == gravlok::KeyReturn) {
-        key = gravlok::KeyNone;
+void TForm2::FileListBox1KeyDown(gravlok::KeyPress& key) {
+    // Enter, on the main keyboard or the keypad, opens the map as a double-click does.
+    if (key.Key == Qt::Key_Return || key.Key == Qt::Key_Enter) {
+        key.Handled = true;
         FileListBox1DblClick();
     }
 }

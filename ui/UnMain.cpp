@@ -14,6 +14,7 @@
 #include "Frame.h"
 #include "FrameOverlay.h"
 #include "IoError.h"
+#include "KeyBinding.h"
 #include "MapReader.h"
 #include "TileCodes.h"
 #include "Tileset.h"
@@ -62,10 +63,27 @@ QWidget* AddSeparator(QToolBar& toolBar) {
     return separator;
 }
 
+// The viewer's keys, one row each, tried in this order; each row is tested on its own, and
+// every key, matched or not, then reads the map again (FormKeyDown).
+const KeyBinding<TForm1> ViewerKeys[] = {
+    {Qt::Key_Escape, AnyModifiers, &TForm1::close},
+    // Alt+Enter whatever else is held; Enter alone only reads the map again.
+    {Qt::Key_Return, {.Held = Qt::AltModifier}, &TForm1::ToggleFullScreen},
+    {Qt::Key_Enter, {.Held = Qt::AltModifier}, &TForm1::ToggleFullScreen},  // on the keypad
+    {Qt::Key_PageUp, AnyModifiers, &TForm1::SelectPreviousMap},
+    {Qt::Key_PageDown, AnyModifiers, &TForm1::SelectNextMap},
+    {Qt::Key_C,
+     {.Held = Qt::ControlModifier, .NotHeld = Qt::AltModifier | Qt::ShiftModifier},
+     &TForm1::CopyPicture},
+    {Qt::Key_C,
+     {.Held = Qt::ControlModifier | Qt::ShiftModifier, .NotHeld = Qt::AltModifier},
+     &TForm1::CopyCodes},
+};
+
 }  // namespace
 
 TForm1::TForm1() {
-    SetCaption(InitialCaption);
+    setWindowTitle(InitialCaption);
     SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
     SetBorderStyle(BorderStyle::bsSingle);
     SetClientSize(ViewerClientWidth, ViewerClientHeight);
@@ -137,15 +155,9 @@ void TForm1::CreateDisplay() {
     QPalette colours = DXDraw->palette();
     colours.setColor(QPalette::Window, clBtnFace);
     DXDraw->setPalette(colours);
-    DXDrawDisplay& display = DXDraw->Display();
-    display.Width = 640;
-    display.Height = 480;
-    display.BitCount = 24;
-    display.FixedBitCount = true;
-    display.FixedRatio = true;
-    display.FixedSize = false;
-    // Defined with doRetainedMode, doHardware and doSelectDriver too, which need 3D and drop out.
-    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);
+    DXDraw->Display() = {640, 480, 24};
+    DXDraw->DisplayFallback() = {.FixedBitCount = true, .FixedRatio = true, .FixedSize = false};
+    // Options doAllowReboot, doWaitVBlank, doCenter and three for 3D: nothing to do on Linux.
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnInitialize, this, &TForm1::DXDrawInitialize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnFinalize, this, &TForm1::DXDrawFinalize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnDblClick, this, &TForm1::DXDrawDblClick);
@@ -211,11 +223,11 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimerActivate() {
-    SetCaption(Application::Instance()->Title());
+    setWindowTitle(Application::Instance()->Title());
 }
 
 void TForm1::DXTimerDeactivate() {
-    SetCaption(Application::Instance()->Title() + PausedSuffix);
+    setWindowTitle(Application::Instance()->Title() + PausedSuffix);
 }
 
 void TForm1::DXTimerTimer(int /*lagCount*/) {
@@ -256,29 +268,19 @@ void TForm1::DXDrawFinalize() {
     im10.ReleaseSurfaces();
 }
 
-void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
-    if (key == KeyEscape) {
-        Close();
-    }
-    if (shift.testFlag(ShiftKey::Alt) && key == KeyReturn) {
-        ToggleFullScreen();
-    }
-    if (key == KeyPrior) {
-        Form2->SelectPreviousMap();
-    }
-    if (key == KeyNext) {
-        Form2->SelectNextMap();
-    }
-    if (key == KeyC && shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt)) {
-        shift.testFlag(ShiftKey::Shift) ? CopyCodes() : CopyPicture();
+void TForm1::FormKeyDown(KeyPress& key) {
+    for (const KeyBinding<TForm1>& binding : ViewerKeys) {
+        if (binding.Matches(key)) {
+            binding.Action(*this);
+        }
     }
     // Every key re-reads the map, so an edit on disk shows at the next key press.
     LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::DXDrawDblClick() {
-    KeyCode key = KeyReturn;
-    FormKeyDown(key, ShiftKey::Alt);
+    KeyPress key{Qt::Key_Return, Qt::AltModifier};
+    FormKeyDown(key);
 }
 
 void TForm1::ToolButton1Click() {
@@ -287,21 +289,29 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton2Click() {
-    Form2->SelectPreviousMap();
+    SelectPreviousMap();
     LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton6Click() {
-    Form2->SelectNextMap();
+    SelectNextMap();
     LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton4Click() {
-    Close();
+    close();
+}
+
+void TForm1::SelectPreviousMap() {
+    Form2->SelectPreviousMap();
+}
+
+void TForm1::SelectNextMap() {
+    Form2->SelectNextMap();
 }
 
 void TForm1::FormClose(CloseAction& /*action*/) {
-    Form2->Close();
+    Form2->close();
 }
 
 void TForm1::ToggleFullScreen() {

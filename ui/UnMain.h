@@ -9,6 +9,7 @@
 #include "DXForm.h"
 #include "DXImageList.h"
 #include "DXTimer.h"
+#include "KeyPress.h"
 #include "MapBytes.h"
 #include "MapCells.h"
 
@@ -45,7 +46,10 @@ class TForm1 : public gravlok::DXForm {
     void LoadMap(const std::string& path);
 
     void FormCreate();
-    void FormKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    // Runs the member of every row of the viewer's keys that the key matches, in the table's
+    // order, then reads the map again, whatever the key. Throws what they throw: a member's
+    // error leaves the rest undone.
+    void FormKeyDown(gravlok::KeyPress& key);
     void FormClose(gravlok::CloseAction& action);
     void DXTimerActivate();
     void DXTimerDeactivate();
@@ -65,6 +69,11 @@ class TForm1 : public gravlok::DXForm {
     // Between window and full screen. Throws the display's error when it cannot initialise,
     // leaving border, cursor and display options as switched.
     void ToggleFullScreen();
+
+    // The browser's selection moves to the map before or after it, wrapping around at the ends
+    // of the list; the grid is read by whoever steps.
+    void SelectPreviousMap();
+    void SelectNextMap();
 
     // Ctrl+C: the picture as last shown, its 640 × 450 map with the overlay, as an image. Copies
     // nothing while no picture has been shown.

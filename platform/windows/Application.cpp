@@ -35,14 +35,6 @@ void Application::SetTitle(const QString& title) {
     title_ = title;
 }
 
-int Application::Run() {
-    return exec();
-}
-
-void Application::Terminate() {
-    quit();
-}
-
 void Application::WindowSystemReported(bool active) {
     inactiveReported_ = false;
     if (active) {

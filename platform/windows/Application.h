@@ -29,15 +29,9 @@ class Application : public QApplication {
     // The caption of error boxes. Not appended to window captions.
     void SetTitle(const QString& title);
 
-    // The window whose closing ends Run(); none until the program names one.
+    // The window whose closing ends the event loop (exec()); none until the program names one.
     QWidget* MainForm() const { return mainForm_; }
     void SetMainForm(QWidget* form) { mainForm_ = form; }
-
-    // Processes events until the main window closes; returns the exit code. Shows no window:
-    // the program shows the one it starts with.
-    int Run();
-    // Ends Run() once control returns to the event loop.
-    void Terminate();
 
     // How long a window the program has shown may take to get the focus from the window
     // manager before the program counts as inactive after all.
