@@ -47,6 +47,7 @@ const QSize ScreenSize{1700, 1200};
 const QString FehProgram = QStringLiteral("/usr/bin/feh");
 // feh's window, beside the viewer's (which places itself at 325, 212).
 const QPoint FehPlace{1020, 100};
+constexpr std::chrono::microseconds ProbePause{500};
 
 int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
@@ -147,8 +148,8 @@ std::optional<QPoint> ClientOf(WindowFinder& windows, const Shower& shower) {
 }
 
 // Waits until the picture is on the screen in the shower's window; the moment it came. The
-// window is looked for until it is found, and then only the screen is read, so the reading
-// itself keeps the server as little busy as it can.
+// window is looked for until it is found, and then only the screen is read, every half a
+// millisecond, so the reading itself keeps the server as little busy as it can.
 Clock::time_point AwaitPicture(WindowFinder& windows, const ScreenGrab& grab, const Shower& shower,
                                const QImage& expected) {
     const auto deadline = Clock::now() + StartTimeout;
@@ -163,6 +164,9 @@ Clock::time_point AwaitPicture(WindowFinder& windows, const ScreenGrab& grab, co
                 return Clock::now();
             }
         }
+        // A breath between readings leaves the processors to the program being timed: on two
+        // cores a reading without pause slows most the program that works most while it starts.
+        std::this_thread::sleep_for(ProbePause);
     }
     throw std::runtime_error(shower.Name() + " did not show the picture" +
                              (client ? " in its window at " + std::to_string(client->x()) + ", " +

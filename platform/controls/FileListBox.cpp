@@ -164,7 +164,16 @@ void FileListBox::mousePressEvent(QMouseEvent* event) {
 
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton) {
+    doubleClicking_ = event->button() == Qt::LeftButton;
+}
+
+void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    // The double-click is told once its button is up: a handler that hides the list's window
+    // under a held button would leave the toolkit waiting for a release it never hears of, and
+    // taking every later move of the mouse for a drag.
+    if (doubleClicking_ && event->button() == Qt::LeftButton) {
+        doubleClicking_ = false;
         emit OnDblClick();
     }
 }

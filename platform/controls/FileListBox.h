@@ -46,7 +46,7 @@ class FileListBox : public QListWidget {
     void ShowSelection();
 
   signals:
-    // A left-button double-click on an entry, once it is selected.
+    // A left-button double-click on an entry, once it is selected and the button is up again.
     void OnDblClick();
     // Every key that goes down in the list, except the focus keys. A key a handler marks as
     // handled goes no further; any other goes on to move the selection as usual.
@@ -58,6 +58,7 @@ class FileListBox : public QListWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     // Runs `read` on the list and shows the result, also when `read` throws.
@@ -71,6 +72,7 @@ class FileListBox : public QListWidget {
 
     FileListContents& list_;
     ChangeWatch directoryWatch_;
+    bool doubleClicking_ = false;  // a double-click's button is still down
 };
 
 }  // namespace gravlok

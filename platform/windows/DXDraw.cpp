@@ -326,7 +326,15 @@ void DXDraw::DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int
 void DXDraw::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     // Only the left button double-clicks, as in the file list.
-    if (event->button() == Qt::LeftButton) {
+    doubleClicking_ = event->button() == Qt::LeftButton;
+}
+
+void DXDraw::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    // Told once the button is up, as the file list does: going full screen remakes the window,
+    // and a window remade under a held button never hears of its release.
+    if (doubleClicking_ && event->button() == Qt::LeftButton) {
+        doubleClicking_ = false;
         emit OnDblClick();
     }
 }

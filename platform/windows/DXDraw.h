@@ -112,7 +112,7 @@ class DXDraw : public QWidget {
     void OnInitialize();
     // At the start of Finalize(), while the surfaces are still there.
     void OnFinalize();
-    // A left-button double-click on the widget.
+    // A left-button double-click on the widget, once the button is up again.
     void OnDblClick();
     // The display took the screen for its window (true, before its surface is made) or gave it
     // back (false, once its surfaces are gone).
@@ -123,6 +123,7 @@ class DXDraw : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     DisplayMode FullScreenMode() const;
@@ -147,6 +148,7 @@ class DXDraw : public QWidget {
     bool finalizing_ = false;
     bool autoInitializeDone_ = false;
     bool fullScreenActive_ = false;
+    bool doubleClicking_ = false;  // a double-click's button is still down
 
     gravlok::Surface surface_;
     PixelFormat format_ = PixelFormat::Xrgb8888;

@@ -376,6 +376,8 @@ TEST(DXDrawEvents, OnlyALeftButtonDoubleClickRunsOnDblClick) {
     for (auto [button, expected] : buttons) {
         clicks = 0;
         QTest::mouseDClick(&display, button);
+        EXPECT_EQ(clicks, 0) << "told before the button is up: " << button;
+        QTest::mouseRelease(&display, button);
         EXPECT_EQ(clicks, expected) << button;
     }
 }

@@ -90,7 +90,7 @@ TEST_F(FileListBoxTest, TheViewFollowsTheOwnersSteps) {
 TEST_F(FileListBoxTest, ADoubleClickSelectsAndOpensInOneGo) {
     std::string opened;
     QObject::connect(&list, &FileListBox::OnDblClick, [&] { opened = contents.CurrentMapPath(); });
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, 2));
+    DoubleClick(list.viewport(), Qt::LeftButton, CentreOf(list, 2));
     EXPECT_EQ(opened, maps / "C.QVL");
 }
 
@@ -247,8 +247,8 @@ TEST_F(DirectoryListBoxTest, AsksTheStyleForEachFolderIconOnce) {
 }
 
 TEST_F(DirectoryListBoxTest, DoubleClickOrEnterOpensAndTheFileListFollows) {
-    QTest::mouseDClick(directories.viewport(), Qt::LeftButton, {},
-                       CentreOf(directories, directories.count() - 1));
+    DoubleClick(directories.viewport(), Qt::LeftButton,
+                CentreOf(directories, directories.count() - 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return directories.Directory() == Q(root / "a/b/D"); }));
     EXPECT_EQ(files.Directory(), Q(root / "a/b/D"));
     EXPECT_EQ(ItemTexts(files), QStringList{"one.qvl"});
@@ -331,8 +331,8 @@ TEST_F(DirectoryListBoxTest, ADirectoryThatHasGoneFallsBackToItsNearestParentAft
         {"Enter on the directory", [&] { QTest::keyClick(&directories, Qt::Key_Return); }},
         {"a double-click on the directory",
          [&] {
-             QTest::mouseDClick(directories.viewport(), Qt::LeftButton, {},
-                                CentreOf(directories, directories.currentRow()));
+             DoubleClick(directories.viewport(), Qt::LeftButton,
+                         CentreOf(directories, directories.currentRow()));
          }},
     };
     ErrorBoxRecorder errors;

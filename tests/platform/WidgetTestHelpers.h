@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include "Application.h"
@@ -15,6 +16,13 @@ inline QStringList ItemTexts(const QListWidget& list) {
         texts.append(list.item(row)->text());
     }
     return texts;
+}
+
+// A double-click as the window system reports it: the second press comes as the double-click,
+// and its release follows.
+inline void DoubleClick(QWidget* widget, Qt::MouseButton button, QPoint position = QPoint()) {
+    QTest::mouseDClick(widget, button, {}, position);
+    QTest::mouseRelease(widget, button, {}, position);
 }
 
 // How a run of the application's event loop ended.

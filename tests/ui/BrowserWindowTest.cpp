@@ -72,8 +72,7 @@ TEST_F(ViewerFixture, StartUpMakesTheBrowserTheMainWindowWithTheWorkingDirectory
 TEST_F(ViewerFixture, DoubleClickOnAMapOpensTheViewerWithIt) {
     Form2->show();
     QListWidget& list = Files();
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
-                       list.visualItemRect(list.item(1)).center());
+    DoubleClick(list.viewport(), Qt::LeftButton, list.visualItemRect(list.item(1)).center());
     EXPECT_EQ(Files().ItemIndex(), 1);
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_FALSE(Form2->isVisible());
@@ -86,8 +85,8 @@ TEST_F(ViewerFixture, AFailedOpenKeepsTheBrowser) {
     Form2->show();
     std::filesystem::remove(maps / "c.qvl");
     Files().SetItemIndex(2);
-    QTest::mouseDClick(Files().viewport(), Qt::LeftButton, {},
-                       Files().visualItemRect(Files().item(2)).center());
+    DoubleClick(Files().viewport(), Qt::LeftButton,
+                Files().visualItemRect(Files().item(2)).center());
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_FALSE(Form1->isVisible());
@@ -136,8 +135,8 @@ TEST_F(ViewerFixture, OpeningAMapInADirectoryThatHasGoneFallsBackToItsParent) {
     Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(maps / "level"));
     Files().SetItemIndex(0);
     std::filesystem::remove_all(maps / "level");
-    QTest::mouseDClick(Files().viewport(), Qt::LeftButton, {},
-                       Files().visualItemRect(Files().item(0)).center());
+    DoubleClick(Files().viewport(), Qt::LeftButton,
+                Files().visualItemRect(Files().item(0)).center());
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_FALSE(Form1->isVisible());

@@ -13,6 +13,7 @@
 #include "ChangeWatch.h"
 #include "DisplayModeSource.h"
 #include "ViewerFixture.h"
+#include "WidgetTestHelpers.h"
 
 namespace gravlok {
 namespace {
@@ -243,7 +244,7 @@ TEST_F(ViewerFixture, AltEnterAndEscAlsoReread) {
 TEST_F(ViewerFixture, DoubleClickOnThePictureIsAltEnter) {
     OpenMap(0);
     maps.Write("a.qvl", FullMap('7'));
-    QTest::mouseDClick(Form1->DXDraw, Qt::LeftButton, {}, QPoint(100, 100));
+    DoubleClick(Form1->DXDraw, Qt::LeftButton, QPoint(100, 100));
     EXPECT_TRUE(Form1->DXDraw->Options().testFlag(doFullScreen));
     EXPECT_EQ(Form1->MapCells, Uniform('7'));
 }
