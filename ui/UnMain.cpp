@@ -341,7 +341,7 @@ void TForm1::CopyPicture() {
 
 void TForm1::CopyCodes() {
     QByteArray codes;
-    codes.reserve(static_cast<qsizetype>(MapCellCount + 2 * MapHeight));
+    codes.reserve(static_cast<qsizetype>(MapCellCount) + 2 * static_cast<qsizetype>(MapHeight));
     for (int row = 0; row < MapHeight; ++row) {
         for (int column = 0; column < MapWidth; ++column) {
             codes.append(static_cast<char>(TileCodes[MapCells.At(row, column)]));

@@ -32,7 +32,7 @@ int OpenError(const QString& path) {
 }  // namespace
 
 QString CurrentDirectory() {
-    const QString current = QDir::currentPath();
+    QString current = QDir::currentPath();
     if (!current.isEmpty()) {
         return current;
     }
