@@ -57,8 +57,6 @@ std::string TiledSessionText() {
 
 }  // namespace
 
-// Two folders by nature, named so at the one caller; a type for each would only restate that.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void WriteTiledProject(const std::filesystem::path& directory,
                        const std::filesystem::path& extensionsFolder) {
     const std::filesystem::path project = directory / TiledProjectFileName;

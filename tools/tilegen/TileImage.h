@@ -20,7 +20,7 @@ inline constexpr Rgb TransparencyKey{255, 255, 255};
 
 // One tile's pixels, row by row from the top, each row from the left.
 struct TileImage {
-    std::array<Rgb, TileSide * TileSide> Pixels{};
+    std::array<Rgb, static_cast<std::size_t>(TileSide) * TileSide> Pixels{};
 
     Rgb& At(int row, int column) { return Pixels[Index(row, column)]; }
     const Rgb& At(int row, int column) const { return Pixels[Index(row, column)]; }
