@@ -46,7 +46,7 @@ QString Shown(const std::string& path) {
 // The directory lists take paths as text: a directory whose name is no valid text cannot be
 // shown there, and another directory whose name reads alike must not be opened in its place.
 QString DirectoryText(const std::string& directory) {
-    const QString text = Shown(directory);
+    QString text = Shown(directory);
     if (QFile::encodeName(text).toStdString() != directory) {
         throw gravlok::IoError(EINVAL);
     }
@@ -129,7 +129,7 @@ bool IsDirectory(const std::filesystem::path& path) {
 
 void TForm2::OpenPath(const std::string& path) {
     const std::filesystem::path target = FullPath(path);
-    const std::string fullPath = target.native();
+    const std::string& fullPath = target.native();
     if (IsDirectory(target)) {
         NamingPath(fullPath, [&] { DirectoryListBox1->SetDirectory(DirectoryText(fullPath)); });
         ShowBrowser();
