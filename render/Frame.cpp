@@ -5,8 +5,8 @@
 namespace gravlok {
 namespace {
 
-// Every tile as it shows over black, when each is prepared as one whole cell-sized picture;
-// nothing otherwise.
+// Every tile as it shows over black, when each is prepared as a cell-sized picture; nothing
+// otherwise.
 std::vector<const PixelBuffer*> TilesOverBlack(const DXImageList& tiles) {
     std::vector<const PixelBuffer*> pictures;
     if (!tiles.Prepared()) {
@@ -14,8 +14,7 @@ std::vector<const PixelBuffer*> TilesOverBlack(const DXImageList& tiles) {
     }
     for (const DXImageItem& item : tiles.Items) {
         const PixelBuffer& picture = item.PictureOverBlack();
-        if (!item.WholePicture() || picture.Width() != TilePixels ||
-            picture.Height() != TilePixels) {
+        if (picture.Width() != TilePixels || picture.Height() != TilePixels) {
             return {};
         }
         pictures.push_back(&picture);

@@ -52,9 +52,7 @@ void LoadTileset(DXImageList& list) {
         item.Name = std::string(TileLabels[static_cast<std::size_t>(index)]);
         item.Bitmap.assign(bitmap.begin(), bitmap.end());
         CheckTileBitmap(item.Bitmap, TileFileName(index));
-        item.PatternWidth = 0;
-        item.PatternHeight = 0;
-        item.SystemMemory = false;
+        // PatternWidth and PatternHeight 0 (one pattern), SystemMemory False: as every item here.
         item.Transparent = true;
         item.TransparentColor = clNone;
         items.push_back(std::move(item));

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets everything up, builds with warnings as errors and runs every test (the desktop tests
-# start their own X server).
+# start their own X server). Every suite is required here: a tool missing is a configure error,
+# never a suite left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRAVLOK_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRAVLOK_WERROR=ON -DGRAVLOK_SUITES=ON
 cmake --build build
 # The tests of the installed package ("installed") run once it is installed, as CI does.
 ctest --test-dir build --output-on-failure --timeout 300 -LE installed "$@"

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-wayland libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format clang-tidy cppcheck
     xvfb openbox xdotool x11-apps x11-utils imagemagick xclip gdb
     feh
     weston libweston-10-dev xwayland

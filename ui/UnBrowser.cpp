@@ -49,7 +49,7 @@ QString Shown(const std::string& path) {
 // The directory lists take paths as text: a directory whose name is no valid text cannot be
 // shown there, and another directory whose name reads alike must not be opened in its place.
 QString DirectoryText(const std::string& directory) {
-    const QString text = Shown(directory);
+    QString text = Shown(directory);
     if (QFile::encodeName(text).toStdString() != directory) {
         throw gravlok::IoError(EINVAL);
     }
@@ -80,7 +80,7 @@ TForm2::TForm2(const QString& startDirectory)
       DirectoryListBox1(new gravlok::DirectoryListBox(this)),
       FileListBox1(new gravlok::FileListBox(mapListContents_, this)) {
     using gravlok::BorderIcon;
-    SetCaption(BrowserCaption);
+    setWindowTitle(BrowserCaption);
     SetColor(gravlok::clBtnFace);
     setFont(QFont(WindowFontFamily, ControlFontPoints));
     SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
@@ -137,7 +137,7 @@ bool IsDirectory(const std::filesystem::path& path) {
 
 void TForm2::OpenPath(const std::string& path) {
     const std::filesystem::path target = FullPath(path);
-    const std::string fullPath = target.native();
+    const std::string& fullPath = target.native();
     if (IsDirectory(target)) {
         NamingPath(fullPath, [&] { DirectoryListBox1->SetDirectory(DirectoryText(fullPath)); });
         ShowBrowser();
@@ -226,9 +226,10 @@ void TForm2::FileListBox1DblClick() {
     Form1->show();
 }
 
-void TForm2::FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState /*shift*/) {
-    if (key == gravlok::KeyReturn) {
-        key = gravlok::KeyNone;
+void TForm2::FileListBox1KeyDown(gravlok::KeyPress& key) {
+    // Enter, on the main keyboard or the keypad, opens the map as a double-click does.
+    if (key.Key == Qt::Key_Return || key.Key == Qt::Key_Enter) {
+        key.Handled = true;
         FileListBox1DblClick();
     }
 }

@@ -40,7 +40,7 @@ class TForm2 : public gravlok::Form {
     // directory that has gone the browser falls back to its parent instead.
     void FileListBox1DblClick();
     // Enter opens the selected map as a double-click does.
-    void FileListBox1KeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    void FileListBox1KeyDown(gravlok::KeyPress& key);
 
     // Opens what the user points at (names on the command line, drops on a window; bytes, as
     // the system names files): a directory shows in the browser, a map opens in the viewer as a

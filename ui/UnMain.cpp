@@ -20,6 +20,7 @@
 #include "FrameOverlay.h"
 #include "GridLines.h"
 #include "IoError.h"
+#include "KeyBinding.h"
 #include "MapReader.h"
 #include "TileCodes.h"
 #include "Tileset.h"
@@ -68,10 +69,39 @@ QWidget* AddSeparator(QToolBar& toolBar) {
     return separator;
 }
 
+// The viewer's keys, one row each, tried in this order; each row is tested on its own, and
+// every key, matched or not, then reads the map again (FormKeyDown).
+constexpr ModifierRule CtrlAlone{.Held = Qt::ControlModifier,
+                                 .NotHeld = Qt::AltModifier | Qt::ShiftModifier};
+constexpr ModifierRule CtrlWithoutAlt{.Held = Qt::ControlModifier, .NotHeld = Qt::AltModifier};
+
+const KeyBinding<TForm1> ViewerKeys[] = {
+    {Qt::Key_Escape, AnyModifiers, &TForm1::close},
+    // Alt+Enter whatever else is held; Enter alone only reads the map again.
+    {Qt::Key_Return, {.Held = Qt::AltModifier}, &TForm1::ToggleFullScreen},
+    {Qt::Key_Enter, {.Held = Qt::AltModifier}, &TForm1::ToggleFullScreen},  // on the keypad
+    {Qt::Key_PageUp, AnyModifiers, &TForm1::SelectPreviousMap},
+    {Qt::Key_PageDown, AnyModifiers, &TForm1::SelectNextMap},
+    {Qt::Key_C,
+     {.Held = Qt::ControlModifier, .NotHeld = Qt::AltModifier | Qt::ShiftModifier},
+     &TForm1::CopyPicture},
+    {Qt::Key_C,
+     {.Held = Qt::ControlModifier | Qt::ShiftModifier, .NotHeld = Qt::AltModifier},
+     &TForm1::CopyCodes},
+    {Qt::Key_F1, AnyModifiers, &TForm1::ShowLegend},
+    {Qt::Key_L, CtrlAlone, &TForm1::ToggleMarks},
+    {Qt::Key_G, CtrlAlone, &TForm1::ToggleGrid},
+    // Ctrl+Plus as users press it: Shift and "=", "=" alone, or "+" on its own key or the keypad.
+    {Qt::Key_Plus, CtrlWithoutAlt, &TForm1::ZoomIn},
+    {Qt::Key_Equal, CtrlWithoutAlt, &TForm1::ZoomIn},
+    {Qt::Key_Minus, CtrlWithoutAlt, &TForm1::ZoomOut},
+    {Qt::Key_0, CtrlAlone, &TForm1::ZoomToOne},
+};
+
 }  // namespace
 
 TForm1::TForm1() {
-    SetCaption(InitialCaption);
+    setWindowTitle(InitialCaption);
     SetBorderIcons(BorderIcon::biSystemMenu | BorderIcon::biMinimize);
     SetBorderStyle(BorderStyle::bsSingle);
     SetClientSize(ViewerClientWidth, ViewerClientHeight);
@@ -144,15 +174,9 @@ void TForm1::CreateDisplay() {
     QPalette colours = DXDraw->palette();
     colours.setColor(QPalette::Window, clBtnFace);
     DXDraw->setPalette(colours);
-    DXDrawDisplay& display = DXDraw->Display();
-    display.Width = 640;
-    display.Height = 480;
-    display.BitCount = 24;
-    display.FixedBitCount = true;
-    display.FixedRatio = true;
-    display.FixedSize = false;
-    // Defined with doRetainedMode, doHardware and doSelectDriver too, which need 3D and drop out.
-    DXDraw->SetOptions(DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);
+    DXDraw->Display() = {640, 480, 24};
+    DXDraw->DisplayFallback() = {.FixedBitCount = true, .FixedRatio = true, .FixedSize = false};
+    // Options doAllowReboot, doWaitVBlank, doCenter and three for 3D: nothing to do on Linux.
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnInitialize, this, &TForm1::DXDrawInitialize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnFinalize, this, &TForm1::DXDrawFinalize);
     ConnectHandler(DXDraw, &gravlok::DXDraw::OnDblClick, this, &TForm1::DXDrawDblClick);
@@ -238,11 +262,11 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DXTimerActivate() {
-    SetCaption(Application::Instance()->Title());
+    setWindowTitle(Application::Instance()->Title());
 }
 
 void TForm1::DXTimerDeactivate() {
-    SetCaption(Application::Instance()->Title() + PausedSuffix);
+    setWindowTitle(Application::Instance()->Title() + PausedSuffix);
 }
 
 void TForm1::DXTimerTimer(int /*lagCount*/) {
@@ -309,42 +333,11 @@ void TForm1::DXDrawFinalize() {
     im10.ReleaseSurfaces();
 }
 
-void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
-    if (key == KeyEscape) {
-        Close();
-    }
-    if (shift.testFlag(ShiftKey::Alt) && key == KeyReturn) {
-        ToggleFullScreen();
-    }
-    if (key == KeyPrior) {
-        Form2->SelectPreviousMap();
-    }
-    if (key == KeyNext) {
-        Form2->SelectNextMap();
-    }
-    if (key == KeyC && shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt)) {
-        shift.testFlag(ShiftKey::Shift) ? CopyCodes() : CopyPicture();
-    }
-    if (key == KeyF1) {
-        ShowLegend();
-    }
-    const bool ctrlOnly = shift == ShiftState(ShiftKey::Ctrl);
-    if (key == KeyL && ctrlOnly) {
-        ToggleMarks();
-    }
-    if (key == KeyG && ctrlOnly) {
-        ToggleGrid();
-    }
-    // Ctrl+Plus as users press it: with Shift on "=", or without.
-    const bool ctrl = shift.testFlag(ShiftKey::Ctrl) && !shift.testFlag(ShiftKey::Alt);
-    if (ctrl && key == KeyOemPlus) {
-        ZoomTo(std::max(zoom_, 1) + 1);
-    }
-    if (ctrl && key == KeyOemMinus) {
-        ZoomTo(std::max(zoom_, 1) - 1);
-    }
-    if (ctrlOnly && key == Key0) {
-        ZoomTo(1);
+void TForm1::FormKeyDown(KeyPress& key) {
+    for (const KeyBinding<TForm1>& binding : ViewerKeys) {
+        if (binding.Matches(key)) {
+            binding.Action(*this);
+        }
     }
     // Every key re-reads the map, so an edit on disk shows at the next key press; the keys
     // already waiting share one read.
@@ -352,8 +345,8 @@ void TForm1::FormKeyDown(KeyCode& key, ShiftState shift) {
 }
 
 void TForm1::DXDrawDblClick() {
-    KeyCode key = KeyReturn;
-    FormKeyDown(key, ShiftKey::Alt);
+    KeyPress key{Qt::Key_Return, Qt::AltModifier};
+    FormKeyDown(key);
 }
 
 void TForm1::ToolButton1Click() {
@@ -362,24 +355,32 @@ void TForm1::ToolButton1Click() {
 }
 
 void TForm1::ToolButton2Click() {
-    Form2->SelectPreviousMap();
+    SelectPreviousMap();
     LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton6Click() {
-    Form2->SelectNextMap();
+    SelectNextMap();
     LoadMap(Form2->CurrentMapPath());
 }
 
 void TForm1::ToolButton4Click() {
-    Close();
+    close();
+}
+
+void TForm1::SelectPreviousMap() {
+    Form2->SelectPreviousMap();
+}
+
+void TForm1::SelectNextMap() {
+    Form2->SelectNextMap();
 }
 
 void TForm1::FormClose(CloseAction& /*action*/) {
     if (legend_ != nullptr) {
         legend_->close();
     }
-    Form2->Close();
+    Form2->close();
 }
 
 void TForm1::ShowLegend() {
@@ -465,7 +466,7 @@ void TForm1::CopyPicture() {
 
 void TForm1::CopyCodes() {
     QByteArray codes;
-    codes.reserve(static_cast<qsizetype>(MapCellCount + 2 * MapHeight));
+    codes.reserve(static_cast<qsizetype>(MapCellCount) + 2 * static_cast<qsizetype>(MapHeight));
     for (int row = 0; row < MapHeight; ++row) {
         for (int column = 0; column < MapWidth; ++column) {
             codes.append(static_cast<char>(TileCodes[MapCells.At(row, column)]));

@@ -2,6 +2,7 @@
 
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "DXForm.h"
 #include "DXImageList.h"
 #include "DXTimer.h"
+#include "KeyPress.h"
 #include "KeyReload.h"
 #include "LegendWindow.h"
 #include "MapBytes.h"
@@ -51,7 +53,10 @@ class TForm1 : public gravlok::DXForm {
     void LoadMap(const std::string& path);
 
     void FormCreate();
-    void FormKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    // Runs the member of every row of the viewer's keys that the key matches, in the table's
+    // order, then reads the map again, whatever the key. Throws what they throw: a member's
+    // error leaves the rest undone.
+    void FormKeyDown(gravlok::KeyPress& key);
     void FormClose(gravlok::CloseAction& action);
     void DXTimerActivate();
     void DXTimerDeactivate();
@@ -71,6 +76,11 @@ class TForm1 : public gravlok::DXForm {
     // Between window and full screen. Throws the display's error when it cannot initialise,
     // leaving border, cursor and display options as switched.
     void ToggleFullScreen();
+
+    // The browser's selection moves to the map before or after it, wrapping around at the ends
+    // of the list; the grid is read by whoever steps.
+    void SelectPreviousMap();
+    void SelectNextMap();
 
     // Ctrl+C: the picture as last shown, its 640 × 450 map with the overlay, as an image. Copies
     // nothing while no picture has been shown.
@@ -95,6 +105,11 @@ class TForm1 : public gravlok::DXForm {
     // centred. Does nothing in full screen. Throws the display's error when it cannot
     // initialise.
     void ZoomTo(int scale);
+    // Ctrl+Plus and Ctrl+Minus: the next whole scale up or down; Ctrl+0: back to 1 ×. Throw what
+    // ZoomTo throws.
+    void ZoomIn() { ZoomTo(std::max(zoom_, 1) + 1); }
+    void ZoomOut() { ZoomTo(std::max(zoom_, 1) - 1); }
+    void ZoomToOne() { ZoomTo(1); }
     // The scale the last zoom key asked for; 0 until one was pressed.
     int Zoom() const { return zoom_; }
 

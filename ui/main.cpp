@@ -76,5 +76,5 @@ int main(int argc, char** argv) {
     // Reading the icon loads the image plugins: done once the first window is on its way to the
     // screen, where every window still gets it.
     QTimer::singleShot(0, [] { QApplication::setWindowIcon(gravlok::AppIcon()); });
-    return application->Run();
+    return application->exec();
 }

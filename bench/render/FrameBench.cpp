@@ -254,7 +254,8 @@ void BM_PresentFullScreen(benchmark::State& state) {
     window.SetDisplay(shown);
     gravlok::DXDraw& display = *shown;
     display.SetDisplayModeSource(std::make_shared<OneModeScreen>(picture));
-    display.Display() = {picture.width(), picture.height(), 32, true, true, true};
+    display.Display() = {picture.width(), picture.height(), 32};
+    display.DisplayFallback().FixedSize = true;
     display.SetOptions(gravlok::doFullScreen);
     window.show();
     display.Initialize();

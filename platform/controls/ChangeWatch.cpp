@@ -160,7 +160,10 @@ void ChangeWatch::Watch(const std::string& path, Kind kind) {
     std::string directory = "/";
     for (const std::string& name : NamesOnTheWay(path_)) {
         levels_.push_back({directory, name});
-        directory = directory.size() > 1 ? directory + "/" + name : "/" + name;
+        if (directory.size() > 1) {
+            directory += '/';
+        }
+        directory += name;
     }
     if (kind_ == Kind::Directory) {
         levels_.push_back({directory, {}});

@@ -31,7 +31,7 @@ int DirectoryOpenError(const QString& path) {
 }
 
 QString CurrentDirectory() {
-    const QString current = QDir::currentPath();
+    QString current = QDir::currentPath();
     if (!current.isEmpty()) {
         return current;
     }

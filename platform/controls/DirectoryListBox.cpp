@@ -56,7 +56,7 @@ void DirectoryListBox::ShowDirectories() {
     const QSignalBlocker blocker(this);
     clear();
     // The drive's root, then one item for each directory on the way down.
-    AddItem(drive_, drive_, 0, true);
+    AddItem(drive_, 0, true);
     QString path = drive_;
     const QStringList below =
         QDir(drive_).relativeFilePath(directory_).split(u'/', Qt::SkipEmptyParts);
@@ -66,7 +66,7 @@ void DirectoryListBox::ShowDirectories() {
             continue;
         }
         path = QDir(path).filePath(name);
-        AddItem(name, path, ++level, true);
+        AddItem(path, ++level, true);
     }
     setCurrentRow(count() - 1);
     const QDir here(directory_);
@@ -76,12 +76,14 @@ void DirectoryListBox::ShowDirectories() {
         // Qt's directory filter also passes links to files and devices.
         const QString path = here.filePath(name);
         if (QFileInfo(path).isDir()) {
-            AddItem(name, path, level + 1, false);
+            AddItem(path, level + 1, false);
         }
     }
 }
 
-void DirectoryListBox::AddItem(const QString& text, const QString& path, int level, bool open) {
+void DirectoryListBox::AddItem(const QString& path, int level, bool open) {
+    // The drive, at the top, shows as it is named; every directory below it by its own name.
+    const QString text = level == 0 ? path : QFileInfo(path).fileName();
     auto* item = new QListWidgetItem(FolderIcon(open), text, this);
     item->setData(PathRole, path);
     item->setData(ListItemDelegate::IndentRole, level);

@@ -52,7 +52,8 @@ class DirectoryListBox : public QListWidget {
 
   private:
     void ShowDirectories();
-    void AddItem(const QString& text, const QString& path, int level, bool open);
+    // An item for the directory at the level below the drive (0: the drive itself).
+    void AddItem(const QString& path, int level, bool open);
     const QIcon& FolderIcon(bool open);
     // Opens the item's directory once the event that chose it has been handled.
     void Open(const QListWidgetItem* item);

@@ -142,10 +142,10 @@ QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIn
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {
-    KeyCode key = TranslateKey(*event);
-    if (key != KeyNone && !IsFocusKey(*event)) {
-        emit OnKeyDown(key, TranslateShift(*event));
-        if (key == KeyNone) {
+    if (!IsFocusKey(*event)) {
+        KeyPress key = KeyPressOf(*event);
+        emit OnKeyDown(key);
+        if (key.Handled) {
             event->accept();
             return;
         }

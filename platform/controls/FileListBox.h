@@ -5,7 +5,7 @@
 
 #include "ChangeWatch.h"
 #include "FileListContents.h"
-#include "KeyCodes.h"
+#include "KeyPress.h"
 
 namespace gravlok {
 
@@ -48,10 +48,9 @@ class FileListBox : public QListWidget {
   signals:
     // A left-button double-click on an entry, once it is selected and the button is up again.
     void OnDblClick();
-    // Every key with a code that goes down in the list, except the focus keys. A handler that
-    // sets the key to KeyNone marks it as handled; any other key goes on to move the selection
-    // as usual.
-    void OnKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    // Every key that goes down in the list, except the focus keys. A key a handler marks as
+    // handled goes no further; any other goes on to move the selection as usual.
+    void OnKeyDown(gravlok::KeyPress& key);
 
   protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

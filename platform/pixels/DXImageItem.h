@@ -16,10 +16,7 @@ namespace gravlok {
 class DXImageItem {
   public:
     std::string Name;
-    std::vector<std::uint8_t> Bitmap;  // a whole .bmp file
-    int PatternWidth = 0;              // 0: the whole width is one pattern column
-    int PatternHeight = 0;             // 0: the whole height is one pattern row
-    bool SystemMemory = false;  // kept for the definitions; every picture lives in memory here
+    std::vector<std::uint8_t> Bitmap;  // a whole .bmp file, drawn as one pattern
     bool Transparent = true;
     ColorRef TransparentColor = clNone;
 
@@ -38,22 +35,10 @@ class DXImageItem {
         return overBlack_.IsNull() ? picture_ : overBlack_;
     }
 
-    // Patterns are cut from the prepared picture left to right, then top to bottom; 0 while not
-    // prepared.
-    int PatternCount() const { return patternCount_; }
-    PixelRect PatternRect(int pattern) const;
-    // The only pattern is the whole picture.
-    bool WholePicture() const { return wholePicture_; }
-
   private:
-    int PatternWidthPixels() const;
-    int PatternHeightPixels() const;
-
     PixelBuffer picture_;
     PixelBuffer overBlack_;  // made only when the picture has key pixels
     std::optional<Rgb> key_;
-    int patternCount_ = 0;
-    bool wholePicture_ = false;
 };
 
 }  // namespace gravlok

@@ -28,10 +28,11 @@ constexpr FixedColour StandardColours[] = {
 
 void DXImageList::Draw(int index, PixelBuffer& picture, int x, int y, int pattern) const {
     const DXImageItem& item = Items.at(static_cast<std::size_t>(index));
-    if (!prepared_ || pattern < 0 || pattern >= item.PatternCount()) {
+    // Every item is one pattern: its whole picture.
+    if (!prepared_ || pattern != 0) {
         return;
     }
-    picture.Draw(item.PreparedPicture(), item.PatternRect(pattern), x, y, item.Key());
+    picture.Draw(item.PreparedPicture(), x, y, item.Key());
 }
 
 ColorTableEntries DXImageList::BuildColorTable() const {

@@ -17,9 +17,9 @@ class DXImageList {
 
     std::vector<DXImageItem> Items;
 
-    // Draws pattern `pattern` of item `index` with its top-left corner at (x, y) of the picture.
-    // Draws nothing for a pattern below 0 or beyond the item's patterns, or while the items are
-    // not prepared. Throws std::out_of_range for an index that names no item.
+    // Draws pattern `pattern` of item `index` with its top-left corner at (x, y) of the picture;
+    // an item's one pattern, 0, is its whole picture. Draws nothing for any other pattern, or
+    // while the items are not prepared. Throws std::out_of_range for an index that names no item.
     void Draw(int index, PixelBuffer& picture, int x, int y, int pattern) const;
 
     // The 256-entry colour table: the 16 standard colours in their fixed slots, then the colours

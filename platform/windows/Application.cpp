@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "ConnectHandler.h"
 #include "ErrorText.h"
@@ -33,14 +34,6 @@ Application* Application::Instance() {
 
 void Application::SetTitle(const QString& title) {
     title_ = title;
-}
-
-int Application::Run() {
-    return exec();
-}
-
-void Application::Terminate() {
-    quit();
 }
 
 void Application::WindowSystemReported(bool active) {
@@ -74,7 +67,7 @@ void Application::SetActive(bool active) {
     }
 }
 
-QString Application::MessageOf(std::exception_ptr error) {
+QString Application::MessageOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& exception) {
@@ -84,7 +77,7 @@ QString Application::MessageOf(std::exception_ptr error) {
     }
 }
 
-void Application::ShowException(std::exception_ptr error) {
+void Application::ShowException(const std::exception_ptr& error) {
     const QString text = MessageOf(error);
     if (recorder_) {
         recorder_(title_, text);
@@ -95,10 +88,10 @@ void Application::ShowException(std::exception_ptr error) {
 }
 
 void Application::ShowExceptionLater(std::exception_ptr error) {
-    QTimer::singleShot(0, this, [this, error] { ShowException(error); });
+    QTimer::singleShot(0, this, [this, error = std::move(error)] { ShowException(error); });
 }
 
-void ReportHandlerException(std::exception_ptr error) {
+void ReportHandlerException(const std::exception_ptr& error) {
     if (Application* application = Application::Instance()) {
         application->ShowException(error);
         return;

@@ -29,15 +29,9 @@ class Application : public QApplication {
     // The caption of error boxes. Not appended to window captions.
     void SetTitle(const QString& title);
 
-    // The window whose closing ends Run(); none until the program names one.
-    QWidget* MainForm() const { return mainForm_; }
+    // The window whose closing ends the event loop (exec()); none until the program names one.
+    QWidget* MainForm() const { return mainForm_.data(); }
     void SetMainForm(QWidget* form) { mainForm_ = form; }
-
-    // Processes events until the main window closes; returns the exit code. Shows no window:
-    // the program shows the one it starts with.
-    int Run();
-    // Ends Run() once control returns to the event loop.
-    void Terminate();
 
     // How long a window the program has shown may take to get the focus from the window
     // manager before the program counts as inactive after all.
@@ -56,7 +50,7 @@ class Application : public QApplication {
     void WindowSystemReported(bool active);
 
     // Shows the error box for the exception and returns once the user has dismissed it.
-    void ShowException(std::exception_ptr error);
+    void ShowException(const std::exception_ptr& error);
     // Shows the error box for the exception once control is back in the event loop, for errors
     // found where no box may open (while windows are being built).
     void ShowExceptionLater(std::exception_ptr error);
@@ -65,7 +59,7 @@ class Application : public QApplication {
     void SetErrorBoxRecorder(ErrorBoxRecorder recorder) { recorder_ = std::move(recorder); }
 
     // The text an error box shows for an exception.
-    static QString MessageOf(std::exception_ptr error);
+    static QString MessageOf(const std::exception_ptr& error);
 
     // For the calls the event loop makes itself, a queued call or a timer's: what they throw
     // comes here, through the loop's core alone, and goes to the error box. Handlers run from a

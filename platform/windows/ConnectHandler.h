@@ -10,7 +10,7 @@ namespace gravlok {
 // Shows an exception that left a program handler, or one a control reports itself, in the
 // application's error box (on standard error when there is no application object) and returns
 // once it has been dismissed.
-void ReportHandlerException(std::exception_ptr error);
+void ReportHandlerException(const std::exception_ptr& error);
 
 namespace handler_detail {
 

@@ -96,13 +96,12 @@ bool DXDraw::CanDraw() const {
 }
 
 DisplayMode DXDraw::FullScreenMode() const {
-    const DisplayMode requested{display_.Width, display_.Height, display_.BitCount};
+    const DisplayMode& requested = display_;
     std::vector<DisplayMode> offered = modeSource_->Modes(*this);
     // Only modes a surface can be made in.
     std::erase_if(offered,
                   [](const DisplayMode& mode) { return !PixelFormatOfBitCount(mode.BitCount); });
-    const std::optional<DisplayMode> chosen = ChooseDisplayMode(
-        requested, {display_.FixedBitCount, display_.FixedRatio, display_.FixedSize}, offered);
+    const std::optional<DisplayMode> chosen = ChooseDisplayMode(requested, fallback_, offered);
     if (!chosen) {
         throw DisplayError(QString::asprintf("Display mode cannot be changed (%dx%d %dbit)",
                                              requested.Width, requested.Height, requested.BitCount)
@@ -147,9 +146,7 @@ void DXDraw::Initialize() {
     try {
         if (options_.testFlag(doFullScreen)) {
             const DisplayMode mode = FullScreenMode();
-            display_.Width = mode.Width;
-            display_.Height = mode.Height;
-            display_.BitCount = mode.BitCount;
+            display_ = mode;
             const QSize surfaceSize = FullScreenSurfaceSize(mode);
             fullScreenActive_ = true;
             emit FullScreenChanged(true);

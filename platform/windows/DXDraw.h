@@ -18,27 +18,12 @@
 
 namespace gravlok {
 
-// doFullScreen switches between window and full screen; the others are kept as the viewer
-// defines them, with nothing to do on Linux (no reboot keys to guard, Qt paints when it paints,
-// the picture's place follows AutoSize).
+// doFullScreen switches between window and full screen; no other option does anything here.
 enum DXDrawOption : unsigned {
     doFullScreen = 1u << 0,
-    doAllowReboot = 1u << 1,
-    doWaitVBlank = 1u << 2,
-    doCenter = 1u << 3,
 };
 Q_DECLARE_FLAGS(DXDrawOptions, DXDrawOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DXDrawOptions)
-
-// The full-screen display mode asked for, and what may change when the screen lacks it.
-struct DXDrawDisplay {
-    int Width = 640;
-    int Height = 480;
-    int BitCount = 16;
-    bool FixedBitCount = true;
-    bool FixedRatio = true;
-    bool FixedSize = false;
-};
 
 // The display component: a widget with a back surface to compose frames on and Flip() to show
 // them. The surface always stores 32 bits a pixel; the display's pixel format (the desktop's
@@ -60,8 +45,11 @@ class DXDraw : public QWidget {
     // Takes effect at the next Initialize().
     void SetOptions(DXDrawOptions options) { options_ = options; }
 
-    DXDrawDisplay& Display() { return display_; }
-    const DXDrawDisplay& Display() const { return display_; }
+    // The full-screen display mode asked for, and what may change when the screen lacks it.
+    DisplayMode& Display() { return display_; }
+    const DisplayMode& Display() const { return display_; }
+    DisplayModeFallback& DisplayFallback() { return fallback_; }
+    const DisplayModeFallback& DisplayFallback() const { return fallback_; }
 
     // Initialise once, right after the widget's window is first shown. An error then reaches
     // the event loop (and so the application's error box) from a queued call.
@@ -156,7 +144,8 @@ class DXDraw : public QWidget {
     void DrawScaled(QPainter& painter, QPoint origin, const QRect& area, int scale);
 
     DXDrawOptions options_;
-    DXDrawDisplay display_;
+    DisplayMode display_{640, 480, 16};
+    DisplayModeFallback fallback_;
     bool autoInitialize_ = false;
     bool autoSize_ = true;
     bool scaleToFit_ = false;

@@ -175,9 +175,9 @@ void Form::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    KeyCode key = TranslateKey(*event);
-    emit OnKeyDown(key, TranslateShift(*event));
-    event->setAccepted(key == KeyNone);
+    KeyPress key = KeyPressOf(*event);
+    emit OnKeyDown(key);
+    event->setAccepted(key.Handled);
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -190,7 +190,7 @@ void Form::closeEvent(QCloseEvent* event) {
     event->accept();
     Application* application = Application::Instance();
     if (application != nullptr && application->MainForm() == this) {
-        application->Terminate();
+        application->quit();
     }
 }
 

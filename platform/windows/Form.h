@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "KeyCodes.h"
+#include "KeyPress.h"
 
 namespace gravlok {
 
@@ -28,9 +28,6 @@ class Form : public QWidget {
   public:
     explicit Form(QWidget* parent = nullptr);
 
-    QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
-
     void SetClientSize(int width, int height);
 
     // Places the frame's top-left corner. A place that would leave the window off its screen is
@@ -50,15 +47,12 @@ class Form : public QWidget {
     QColor Color() const;
     void SetColor(const QColor& color);
 
-    // Closes the window as the close box does: the close handler runs first.
-    void Close() { close(); }
-
     void setVisible(bool visible) override;
 
   signals:
     // Every key that goes down while the window is active, except the focus keys (Tab and
-    // Shift+Tab). A handler that sets the key to KeyNone marks it as handled.
-    void OnKeyDown(gravlok::KeyCode& key, gravlok::ShiftState shift);
+    // Shift+Tab). A key no handler marks as handled goes on as Qt passes on a key ignored.
+    void OnKeyDown(gravlok::KeyPress& key);
     // The window is about to close; a handler may change what closing does.
     void OnClose(gravlok::CloseAction& action);
 

@@ -25,8 +25,7 @@ Application& App() {
 // A window whose key handler fails, as a handler in the program would.
 struct FailingForm : Form {
     FailingForm() {
-        ConnectHandler(this, &Form::OnKeyDown, this,
-                       [](KeyCode&, ShiftState) { throw IoError(ENOENT); });
+        ConnectHandler(this, &Form::OnKeyDown, this, [](KeyPress&) { throw IoError(ENOENT); });
     }
 };
 

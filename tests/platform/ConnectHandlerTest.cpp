@@ -14,9 +14,9 @@ namespace {
 
 // A window with handlers of its own, as the program's windows have.
 struct HandlerForm : Form {
-    void KeyDown(KeyCode& key, ShiftState shift) {
-        calls += shift.testFlag(ShiftKey::Alt) ? "alt " : "key ";
-        key = KeyNone;
+    void KeyDown(KeyPress& key) {
+        calls += key.Shift.testFlag(Qt::AltModifier) ? "alt " : "key ";
+        key.Handled = true;
     }
     void Closing() { calls += "close "; }
     std::string calls;
@@ -26,9 +26,9 @@ TEST(ConnectHandler, PassesWhatTheHandlerTakesAndWhatItChangesComesBack) {
     HandlerForm form;
     ConnectHandler(&form, &Form::OnKeyDown, &form, &HandlerForm::KeyDown);
     ConnectHandler(&form, &Form::OnClose, &form, &HandlerForm::Closing);
-    KeyCode key = KeyReturn;
-    emit form.OnKeyDown(key, ShiftKey::Alt);
-    EXPECT_EQ(key, KeyNone);
+    KeyPress key{Qt::Key_Return, Qt::AltModifier};
+    emit form.OnKeyDown(key);
+    EXPECT_TRUE(key.Handled);
     CloseAction action = CloseAction::caHide;
     emit form.OnClose(action);
     EXPECT_EQ(form.calls, "alt close ");
@@ -38,7 +38,7 @@ TEST(ConnectHandler, AFailingHandlerEndsInTheErrorBoxBeforeTheSignalReturns) {
     ErrorBoxRecorder recorder;
     Form form;
     std::string calls;
-    ConnectHandler(&form, &Form::OnKeyDown, &form, [&](KeyCode&, ShiftState) {
+    ConnectHandler(&form, &Form::OnKeyDown, &form, [&](KeyPress&) {
         calls += "first ";
         throw IoError(ENOENT);
     });
@@ -46,8 +46,8 @@ TEST(ConnectHandler, AFailingHandlerEndsInTheErrorBoxBeforeTheSignalReturns) {
         EXPECT_EQ(recorder.boxes.size(), 1u) << "the box comes before the next handler";
         calls += "second ";
     });
-    KeyCode key = KeyNext;
-    EXPECT_NO_THROW(emit form.OnKeyDown(key, {}));
+    KeyPress key{Qt::Key_PageDown, {}};
+    EXPECT_NO_THROW(emit form.OnKeyDown(key));
     EXPECT_EQ(calls, "first second ");
     EXPECT_EQ(recorder.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
 }

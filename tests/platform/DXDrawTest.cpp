@@ -58,7 +58,7 @@ struct ViewerLayout : testing::Test {
         bar->setFixedHeight(30);
         layout->addWidget(bar);
         layout->addWidget(display);
-        display->Display() = {640, 480, 24, true, true, false};
+        display->Display() = {640, 480, 24};
         QObject::connect(display, &DXDraw::OnInitialize, [this] { events += "I"; });
         QObject::connect(display, &DXDraw::OnFinalize, [this] { events += "F"; });
         window.show();
@@ -277,7 +277,8 @@ TEST(DXDrawFullScreen, ShowsTheLargestWholeScaleCentredOnBlack) {
     window.SetDisplay(&display);
     display.SetDisplayModeSource(
         std::make_shared<FakeScreen>(std::vector<DisplayMode>{{300, 200, 32}}, 24));
-    display.Display() = {300, 200, 32, true, true, true};
+    display.Display() = {300, 200, 32};
+    display.DisplayFallback().FixedSize = true;
     display.SetOptions(doFullScreen);
     window.show();
     display.Initialize();
@@ -351,7 +352,7 @@ TEST(DXDrawAutoInitialize, AFailureGoesToTheErrorBoxAndIsNotRetried) {
     display->SetAutoInitialize(true);
     display->SetOptions(doFullScreen);
     display->SetDisplayModeSource(std::make_shared<FakeScreen>(std::vector<DisplayMode>{}, 24));
-    display->Display() = {640, 480, 24, true, true, false};
+    display->Display() = {640, 480, 24};
     window.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.boxes.empty(); }));
     ASSERT_EQ(recorder.Texts().size(), 1u);

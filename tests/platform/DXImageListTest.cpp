@@ -19,9 +19,9 @@ DXImageItem ItemOf(const QImage& image, const std::string& name = "it") {
     return item;
 }
 
-// A 20 × 10 picture of two 10 × 10 patterns: gold on the left, green on the right, with a white
-// pixel at the top-left of each.
-QImage TwoPatterns() {
+// A 20 × 10 picture: gold on the left half, green on the right, with a white pixel at the top-left
+// of each.
+QImage TwoHalves() {
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Gold);
     for (int y = 0; y < 10; ++y) {
@@ -35,11 +35,7 @@ QImage TwoPatterns() {
 }
 
 struct BoundList : testing::Test {
-    BoundList() {
-        DXImageItem item = ItemOf(TwoPatterns());
-        item.PatternWidth = 10;
-        list.Items.push_back(std::move(item));
-    }
+    BoundList() { list.Items.push_back(ItemOf(TwoHalves())); }
     PixelBuffer target{30, 20};
     DXImageList list;
 };
@@ -58,24 +54,23 @@ TEST_F(BoundList, DrawsNothingUntilPreparedAndAfterRelease) {
     EXPECT_EQ(again.At(5, 5), Black);
 }
 
-TEST_F(BoundList, DrawsEachPatternKeyedAndNothingOutsideThePatternRange) {
+TEST_F(BoundList, PatternZeroIsTheWholePictureKeyedAndNoOtherPatternDrawsAnything) {
     list.PrepareSurfaces(PixelFormat::Xrgb8888);
-    list.Draw(0, target, 0, 0, 1);
-    list.Draw(0, target, 10, 10, 0);
-    for (int pattern : {-1, 2, 3}) {
-        list.Draw(0, target, 20, 0, pattern);
+    for (int pattern : {-1, 1, 2}) {
+        list.Draw(0, target, 10, 10, pattern);
     }
-    EXPECT_EQ(QColor(target.At(5, 5)), QColor(Green));
+    list.Draw(0, target, 0, 0, 0);
+    EXPECT_EQ(QColor(target.At(5, 5)), QColor(Gold));
+    EXPECT_EQ(QColor(target.At(15, 5)), QColor(Green));
     EXPECT_EQ(QColor(target.At(0, 0)), QColor(Black)) << "white is the key of clNone";
-    EXPECT_EQ(QColor(target.At(15, 15)), QColor(Gold));
-    EXPECT_EQ(QColor(target.At(25, 5)), QColor(Black));
-    EXPECT_EQ(list.Items[0].PatternCount(), 2);
+    EXPECT_EQ(QColor(target.At(10, 0)), QColor(Black));
+    EXPECT_EQ(QColor(target.At(25, 15)), QColor(Black));
     EXPECT_THROW(list.Draw(1, target, 0, 0, 0), std::out_of_range);
 }
 
 TEST_F(BoundList, AnOpaqueItemCopiesWhiteAndAnotherTransparentColourIsHonoured) {
     list.Items[0].Transparent = false;
-    DXImageItem goldKeyed = ItemOf(TwoPatterns());
+    DXImageItem goldKeyed = ItemOf(TwoHalves());
     goldKeyed.TransparentColor = 0x0000C7FF;  // gold as 0x00BBGGRR
     list.Items.push_back(std::move(goldKeyed));
     list.PrepareSurfaces(PixelFormat::Xrgb8888);

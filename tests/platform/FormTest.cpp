@@ -17,75 +17,48 @@ namespace {
 class KeyForm : public Form {
   public:
     KeyForm() {
-        connect(this, &Form::OnKeyDown, this, [this](KeyCode& key, ShiftState shift) {
-            received = {key, shift};
-        });
+        connect(this, &Form::OnKeyDown, this, [this](KeyPress& key) { received = key; });
         show();
     }
     // The handler's view of the key itself; QtTest presses the modifiers before it.
-    std::optional<std::pair<KeyCode, ShiftState>> Press(Qt::Key key,
-                                                        Qt::KeyboardModifiers modifiers = {}) {
+    std::optional<KeyPress> Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         received.reset();
         QTest::keyClick(this, key, modifiers);
         return received;
     }
     // Only the key's own event, without the modifiers' presses before it.
-    std::optional<std::pair<KeyCode, ShiftState>> PressAlone(Qt::Key key,
-                                                             Qt::KeyboardModifiers modifiers) {
+    std::optional<KeyPress> PressAlone(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         received.reset();
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(this, &press);
         return received;
     }
-    std::optional<std::pair<KeyCode, ShiftState>> received;
+    std::optional<KeyPress> received;
 };
 
-TEST(FormKeys, ArriveAsVirtualKeyCodesWithTheirModifiers) {
+TEST(FormKeys, ArriveAsQtKeysWithTheModifiersHeld) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        KeyCode code;
-        ShiftState shift;
     };
     const Case cases[] = {
-        {Qt::Key_Escape, {}, 27, {}},
-        {Qt::Key_Return, {}, 13, {}},
-        {Qt::Key_Enter, Qt::KeypadModifier, 13, {}},
-        {Qt::Key_Return, Qt::AltModifier, 13, ShiftKey::Alt},
-        {Qt::Key_Return, Qt::AltModifier | Qt::ControlModifier, 13, ShiftKey::Alt | ShiftKey::Ctrl},
-        {Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, 13, ShiftKey::Alt | ShiftKey::Shift},
-        {Qt::Key_PageUp, {}, 33, {}},
-        {Qt::Key_PageDown, {}, 34, {}},
-        {Qt::Key_C, Qt::ControlModifier, 67, ShiftKey::Ctrl},
-        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, 67, ShiftKey::Ctrl | ShiftKey::Shift},
-        {Qt::Key_F1, {}, 112, {}},
-        {Qt::Key_L, Qt::ControlModifier, 76, ShiftKey::Ctrl},
-        {Qt::Key_G, Qt::ControlModifier, 71, ShiftKey::Ctrl},
-        // Ctrl with "+" as users press it: Shift and "=", "+" on its own key, or the keypad.
-        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 187,
-         ShiftKey::Ctrl | ShiftKey::Shift},
-        {Qt::Key_Equal, Qt::ControlModifier, 187, ShiftKey::Ctrl},
-        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 187, ShiftKey::Ctrl},
-        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 189, ShiftKey::Ctrl},
-        {Qt::Key_0, Qt::ControlModifier, 48, ShiftKey::Ctrl},
-        // Every other key arrives too, with no code of its own.
-        {Qt::Key_A, {}, KeyNone, {}},
-        {Qt::Key_Z, Qt::ShiftModifier, KeyNone, ShiftKey::Shift},
-        {Qt::Key_F12, {}, KeyNone, {}},
-        // A modifier going down counts as held, as the window system reports it.
-        {Qt::Key_Shift, {}, KeyNone, ShiftKey::Shift},
-        {Qt::Key_Control, {}, KeyNone, ShiftKey::Ctrl},
-        {Qt::Key_Alt, {}, KeyNone, ShiftKey::Alt},
-        {Qt::Key_Tab, Qt::ControlModifier, KeyNone, ShiftKey::Ctrl},
-        {Qt::Key_Egrave, {}, KeyNone, {}},
+        {Qt::Key_Escape, {}},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Return, Qt::AltModifier | Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Egrave, {}},
+        {Qt::Key_Tab, Qt::ControlModifier},
     };
     KeyForm form;
     for (const Case& item : cases) {
-        const auto received = form.Press(item.key, item.modifiers);
+        const std::optional<KeyPress> received = form.Press(item.key, item.modifiers);
         ASSERT_TRUE(received.has_value()) << std::hex << item.key;
-        EXPECT_EQ(received->first, item.code) << std::hex << item.key;
-        EXPECT_EQ(received->second, item.shift) << std::hex << item.key;
+        EXPECT_EQ(received->Key, item.key) << std::hex << item.key;
+        EXPECT_EQ(received->Shift, item.modifiers) << std::hex << item.key;
+        EXPECT_FALSE(received->Handled) << std::hex << item.key;
     }
+    // A modifier going down counts as held, as the window system reports it.
+    EXPECT_EQ(form.Press(Qt::Key_Shift)->Shift, Qt::ShiftModifier);
 }
 
 TEST(FormKeys, TabAndShiftTabAreKeptForTheFocus) {

@@ -40,7 +40,7 @@ inline LoopRun RunWithWatchdog(Application& application) {
         application.quit();
     });
     watchdog.start(10000);
-    run.exitCode = application.Run();
+    run.exitCode = application.exec();
     return run;
 }
 

@@ -24,9 +24,6 @@ TEST(Tileset, HoldsTheSixtyTwoTilesInIndexOrderWithTheTileSettings) {
         const DXImageItem& item = list.Items[static_cast<std::size_t>(index)];
         EXPECT_EQ(item.Name, TileLabels[static_cast<std::size_t>(index)]);
         EXPECT_EQ(item.Bitmap, ResourceBytes(index)) << index;
-        EXPECT_EQ(item.PatternWidth, 0);
-        EXPECT_EQ(item.PatternHeight, 0);
-        EXPECT_FALSE(item.SystemMemory);
         EXPECT_TRUE(item.Transparent);
         EXPECT_EQ(item.TransparentColor, clNone);
     }

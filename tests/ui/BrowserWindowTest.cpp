@@ -20,7 +20,7 @@ namespace gravlok {
 namespace {
 
 TEST_F(ViewerFixture, BrowserIsDefinedAsItsWindowSays) {
-    EXPECT_EQ(Form2->Caption(), QStringLiteral("Zizoziva FullScreen Map Browser"));
+    EXPECT_EQ(Form2->windowTitle(), QStringLiteral("Zizoziva FullScreen Map Browser"));
     EXPECT_EQ(Form2->size(), QSize(312, 272));
     EXPECT_EQ(Form2->pos(), QPoint(431, 244));
     EXPECT_EQ(Form2->GetBorderStyle(), BorderStyle::bsSingle);
@@ -64,9 +64,9 @@ TEST_F(ViewerFixture, StartUpMakesTheBrowserTheMainWindowWithTheWorkingDirectory
     QTimer::singleShot(0, Form2, [&] {
         browserShown = Form2->isVisible();
         viewerShown = Form1->isVisible();
-        Form2->Close();
+        Form2->close();
     });
-    EXPECT_EQ(App().Run(), 0);
+    EXPECT_EQ(App().exec(), 0);
     EXPECT_FALSE(browserShown);
     EXPECT_FALSE(viewerShown);
 }
@@ -463,7 +463,7 @@ TEST_F(ViewerFixture, ClosingEitherWindowEndsTheProgram) {
                 OpenMap(0);
                 QTest::keyClick(Form1, Qt::Key_Escape);
             } else {
-                Form2->Close();
+                Form2->close();
             }
         });
         const LoopRun run = RunWithWatchdog(App());

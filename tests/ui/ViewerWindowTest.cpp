@@ -30,7 +30,7 @@ const QString Title = QStringLiteral("Test Title");
 
 TEST_F(ViewerFixture, ViewerIsDefinedAsItsWindowSaysAndStartsHidden) {
     EXPECT_FALSE(Form1->isVisible());
-    EXPECT_EQ(Form1->Caption(), QStringLiteral("Form1"));
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(Form1->size(), QSize(640, 480));
     EXPECT_EQ(Form1->pos(), QPoint(325, 212));
     EXPECT_EQ(Form1->GetBorderStyle(), BorderStyle::bsSingle);
@@ -69,15 +69,12 @@ TEST_F(ViewerFixture, ViewerIsDefinedAsItsWindowSaysAndStartsHidden) {
     EXPECT_EQ(Form1->DXDraw->geometry(), QRect(0, 30, 640, 450));
     EXPECT_TRUE(Form1->DXDraw->AutoInitialize());
     EXPECT_TRUE(Form1->DXDraw->AutoSize());
-    const DXDrawOptions options = Form1->DXDraw->Options();
-    EXPECT_EQ(options, DXDrawOptions(doAllowReboot) | doWaitVBlank | doCenter);
-    const DXDrawDisplay& display = Form1->DXDraw->Display();
-    EXPECT_EQ(display.Width, 640);
-    EXPECT_EQ(display.Height, 480);
-    EXPECT_EQ(display.BitCount, 24);
-    EXPECT_TRUE(display.FixedBitCount);
-    EXPECT_TRUE(display.FixedRatio);
-    EXPECT_FALSE(display.FixedSize);
+    EXPECT_FALSE(Form1->DXDraw->Options().testFlag(doFullScreen));
+    EXPECT_TRUE(Form1->DXDraw->Display() == (DisplayMode{640, 480, 24}));
+    const DisplayModeFallback& fallback = Form1->DXDraw->DisplayFallback();
+    EXPECT_TRUE(fallback.FixedBitCount);
+    EXPECT_TRUE(fallback.FixedRatio);
+    EXPECT_FALSE(fallback.FixedSize);
     EXPECT_EQ(Form1->im10.Items.size(), 62u);
     EXPECT_EQ(Form1->DXTimer->Interval(), 200);
     EXPECT_TRUE(Form1->DXTimer->ActiveOnly());
@@ -99,31 +96,34 @@ TEST_F(ViewerFixture, TheTilesFollowTheDisplayAndATickDrawsOnlyWhenItCan) {
 
 TEST_F(ViewerFixture, CaptionFollowsActivation) {
     App().SetActive(true);
-    EXPECT_EQ(Form1->Caption(), Title);
+    EXPECT_EQ(Form1->windowTitle(), Title);
     App().SetActive(false);
-    EXPECT_EQ(Form1->Caption(), Title + QStringLiteral(" [ Paused ]"));
+    EXPECT_EQ(Form1->windowTitle(), Title + QStringLiteral(" [ Paused ]"));
     App().SetActive(true);
-    EXPECT_EQ(Form1->Caption(), Title);
+    EXPECT_EQ(Form1->windowTitle(), Title);
 }
 
 TEST_F(ViewerFixture, AltEnterWithAnyOtherModifiersSwitchesEnterAloneDoesNot) {
     OpenMap(0);
     struct Case {
+        Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool switches;
     };
     const Case cases[] = {
-        {Qt::AltModifier, true},
-        {Qt::AltModifier | Qt::ControlModifier, true},
-        {Qt::AltModifier | Qt::ShiftModifier, true},
-        {Qt::NoModifier, false},
-        {Qt::ControlModifier, false},
+        {Qt::Key_Return, Qt::AltModifier, true},
+        {Qt::Key_Return, Qt::AltModifier | Qt::ControlModifier, true},
+        {Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, true},
+        {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::ControlModifier, false},
+        {Qt::Key_Enter, Qt::KeypadModifier, false},
     };
     for (const Case& item : cases) {
         const bool before = Form1->DXDraw->Options().testFlag(doFullScreen);
-        Press(Qt::Key_Return, item.modifiers);
+        Press(item.key, item.modifiers);
         EXPECT_EQ(Form1->DXDraw->Options().testFlag(doFullScreen), before != item.switches)
-            << item.modifiers;
+            << item.key << " " << item.modifiers;
         EXPECT_TRUE(Form1->DXDraw->Initialized());
     }
     EXPECT_TRUE(errors.boxes.empty());
@@ -312,7 +312,7 @@ TEST_F(ViewerFixture, AMapChangedOnDiskIsShownAtOnceInAFrameThatIsNoTick) {
     EXPECT_EQ(Form1->DXDraw->PresentedFrame(), shown);
     EXPECT_EQ(Form1->DXTimer->FrameRate(), rate);
     EXPECT_FALSE(Form1->DXTimer->WakeUpDue().has_value());
-    EXPECT_EQ(Form1->Caption(), Title + QStringLiteral(" [ Paused ]"));
+    EXPECT_EQ(Form1->windowTitle(), Title + QStringLiteral(" [ Paused ]"));
 }
 
 TEST_F(ViewerFixture, AReloadOfItsOwnThatFailsShowsNoBoxAndKeepsTheGrid) {

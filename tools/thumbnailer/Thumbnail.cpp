@@ -86,8 +86,7 @@ PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, in
     std::vector<const PixelBuffer*> pictures;
     for (const DXImageItem& item : tiles.Items) {
         const PixelBuffer& picture = item.PictureOverBlack();
-        if (!tiles.Prepared() || !item.WholePicture() || picture.Width() != TilePixels ||
-            picture.Height() != TilePixels) {
+        if (!tiles.Prepared() || picture.Width() != TilePixels || picture.Height() != TilePixels) {
             PixelBuffer full(FrameWidth, FrameHeight);
             ComposeMap(full, tiles, cells);
             return ScaledNearest(full, width, height);

@@ -81,9 +81,10 @@ QImage RenderAppIcon(const std::vector<SourceTile>& tiles, int size) {
         const int tileY = y / placement.scale;
         for (int x = 0; x < placement.Pixels(); ++x) {
             const int tileX = x / placement.scale;
+            const int tileRow = block.firstRow + tileY / TileSide;
+            const int tileColumn = block.firstColumn + tileX / TileSide;
             const int index =
-                IconTiles[static_cast<std::size_t>(block.firstRow + tileY / TileSide)]
-                         [static_cast<std::size_t>(block.firstColumn + tileX / TileSide)];
+                IconTiles[static_cast<std::size_t>(tileRow)][static_cast<std::size_t>(tileColumn)];
             const Rgb& pixel = TileAt(tiles, index).At(tileY % TileSide, tileX % TileSide);
             icon.setPixel(margin + x, margin + y, qRgb(pixel.Red, pixel.Green, pixel.Blue));
         }

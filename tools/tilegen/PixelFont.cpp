@@ -35,9 +35,22 @@ const Glyph* GlyphOf(char character) {
         return &hexDigits[static_cast<std::size_t>(character - '0')];
     }
     if (character >= 'a' && character <= 'f') {
-        return &hexDigits[static_cast<std::size_t>(character - 'a' + 10)];
+        const int digit = character - 'a' + 10;
+        return &hexDigits[static_cast<std::size_t>(digit)];
     }
     return character == ' ' ? &space : nullptr;
+}
+
+// Fills a square of `scale` pixels for each of the glyph's set pixels, from `topLeft` on.
+void DrawGlyph(QPainter& painter, const Glyph& glyph, QPoint topLeft, int scale, QColor colour) {
+    for (int row = 0; row < GlyphHeight; ++row) {
+        for (int column = 0; column < GlyphWidth; ++column) {
+            if (glyph[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '#') {
+                painter.fillRect(topLeft.x() + column * scale, topLeft.y() + row * scale, scale,
+                                 scale, colour);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -50,15 +63,7 @@ void DrawPixelText(QImage& image, QPoint topLeft, std::string_view text, int sca
             throw std::invalid_argument(std::string("no glyph for '") + text[position] + "'");
         }
         const int left = topLeft.x() + static_cast<int>(position) * GlyphAdvance * scale;
-        for (int row = 0; row < GlyphHeight; ++row) {
-            for (int column = 0; column < GlyphWidth; ++column) {
-                if ((*glyph)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] ==
-                    '#') {
-                    painter.fillRect(left + column * scale, topLeft.y() + row * scale, scale, scale,
-                                     colour);
-                }
-            }
-        }
+        DrawGlyph(painter, *glyph, QPoint(left, topLeft.y()), scale, colour);
     }
 }
 

@@ -48,7 +48,8 @@ void PutRows(std::vector<std::uint8_t>& out, const TileImage& image) {
             out.push_back(pixel.Green);
             out.push_back(pixel.Red);
         }
-        out.resize(out.size() + TileRowBytes - 3 * TileSide, 0);
+        constexpr int padding = TileRowBytes - 3 * TileSide;
+        out.resize(out.size() + static_cast<std::size_t>(padding), 0);
     }
 }
 

@@ -20,16 +20,17 @@ inline constexpr Rgb TransparencyKey{255, 255, 255};
 
 // One tile's pixels, row by row from the top, each row from the left.
 struct TileImage {
-    std::array<Rgb, TileSide * TileSide> Pixels{};
+    std::array<Rgb, static_cast<std::size_t>(TileSide) * TileSide> Pixels{};
 
-    Rgb& At(int row, int column) {
-        return Pixels[static_cast<std::size_t>(row * TileSide + column)];
-    }
-    const Rgb& At(int row, int column) const {
-        return Pixels[static_cast<std::size_t>(row * TileSide + column)];
-    }
+    Rgb& At(int row, int column) { return Pixels[Index(row, column)]; }
+    const Rgb& At(int row, int column) const { return Pixels[Index(row, column)]; }
 
     friend bool operator==(const TileImage&, const TileImage&) = default;
+
+  private:
+    static constexpr std::size_t Index(int row, int column) {
+        return static_cast<std::size_t>(row) * TileSide + static_cast<std::size_t>(column);
+    }
 };
 
 }  // namespace gravlok::tilegen
