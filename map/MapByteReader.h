@@ -45,7 +45,7 @@ class MapByteReader {
 
     ByteSource& source_;
     // Large enough that scanning a long line costs little more than reading it.
-    std::array<std::uint8_t, 64 * 1024> buffer_;  // filled before it is read
+    std::array<std::uint8_t, std::size_t{64} * 1024> buffer_;  // filled before it is read
     std::size_t position_ = 0;
     std::size_t size_ = 0;
     bool ended_ = false;

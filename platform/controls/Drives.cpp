@@ -31,7 +31,7 @@ QString DriveOf(const QString& path) {
     for (QString part = clean; QDir::isAbsolutePath(part) && part != RootPath;
          part = QFileInfo(part).path()) {
         const QStorageInfo volume(part);
-        const QString root = volume.rootPath();
+        QString root = volume.rootPath();
         const bool onPath = root == RootPath || clean == root || clean.startsWith(root + u'/');
         if (volume.isValid() && onPath) {
             return root;

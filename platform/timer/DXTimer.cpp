@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace gravlok {
 namespace {
@@ -17,7 +18,7 @@ std::int64_t MonotonicMs() {
 
 DXTimer::DXTimer(QObject* parent, FrameTimerRule::Clock clock)
     : QObject(parent),
-      rule_(clock ? clock : FrameTimerRule::Clock(MonotonicMs)),
+      rule_(clock ? std::move(clock) : FrameTimerRule::Clock(MonotonicMs)),
       clock_(clock ? clock : MonotonicMs) {
     wakeUp_.setSingleShot(true);
     wakeUp_.setTimerType(Qt::PreciseTimer);

@@ -55,12 +55,13 @@ std::vector<std::string> PictureClashes(const std::vector<MapPicture>& plan) {
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const std::string start = plan[i].map + ": Its picture " + plan[i].picture.native();
         const auto map = std::find(maps.begin(), maps.end(), pictures[i]);
-        const auto earlier = std::find(pictures.begin(), pictures.begin() + i, pictures[i]);
+        const auto here = pictures.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto earlier = std::find(pictures.begin(), here, pictures[i]);
         if (map != maps.end()) {
             const std::size_t replaced = map - maps.begin();
             clashes.push_back(start + " would replace the map" +
                               (replaced == i ? " itself." : " " + plan[replaced].map + "."));
-        } else if (earlier != pictures.begin() + i) {
+        } else if (earlier != here) {
             clashes.push_back(start + " would also be the picture of " +
                               plan[earlier - pictures.begin()].map + ".");
         }
@@ -75,8 +76,9 @@ std::vector<std::string> OutputClashes(const std::vector<std::string>& maps,
     std::vector<std::string> clashes;
     for (const std::string& map : maps) {
         if (EntryIdentity(map) == outputIdentity) {
-            clashes.push_back(map + ": The " + kind + " " + output.native() +
-                              " would replace the map.");
+            std::string clash = map;
+            clash.append(": The ").append(kind).append(" ").append(output.native());
+            clashes.push_back(clash.append(" would replace the map."));
         }
     }
     return clashes;

@@ -238,7 +238,7 @@ QImage Presented(const gravlok::PixelBuffer& picture, const PictureSettings& set
         return gravlok::ImageView(gravlok::ScaledNearest(picture, size.width(), size.height()))
             .copy();
     }
-    const QImage view = gravlok::ImageView(picture).copy();
+    QImage view = gravlok::ImageView(picture).copy();
     if (settings.Scale == 1) {
         return view;
     }
@@ -361,16 +361,27 @@ std::optional<std::string> DrawMapInto(gravlok::OffscreenFrame& frame, const std
 // A map that cannot be read keeps its place on the sheet, with the error under its name. The
 // sheet is drawn a row of maps at a time, each map read as its place is drawn, and written as
 // it is drawn, so that no number of maps runs out of memory.
+// Whether the sheet's name asks for PNG, the one format a sheet drawn a row at a time is written
+// in; says why not.
+bool NamesAPngSheet(const std::filesystem::path& sheetPath) {
+    const std::optional<QByteArray> format = FormatFor(sheetPath);
+    if (format && *format != "png") {
+        PrintError("qvl2png: " + sheetPath.native() +
+                   ": A sheet is written as PNG only, a row at a time; name it .png.");
+    }
+    return format && *format == "png";
+}
+
+int WriteSheet(const std::vector<std::string>& maps, const std::filesystem::path& sheetPath,
+               const PictureSettings& settings, gravlok::OffscreenFrame& frame,
+               std::optional<gravlok::FileReplacement>& file);
+
 int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::path& sheetPath,
                  PictureSettings settings) {
     if (PrintErrors(gravlok::OutputClashes(maps, sheetPath, "sheet"))) {
         return UsageError;
     }
-    if (const std::optional<QByteArray> format = FormatFor(sheetPath); !format) {
-        return UsageError;
-    } else if (*format != "png") {
-        PrintError("qvl2png: " + sheetPath.native() +
-                   ": A sheet is written as PNG only, a row at a time; name it .png.");
+    if (!NamesAPngSheet(sheetPath)) {
         return UsageError;
     }
     const std::string noMemory =
@@ -388,54 +399,61 @@ int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::pa
                        gravlok::ErrorText(std::string(error.what())));
             return 1;
         }
-        std::string writeError;
-        gravlok::PngWriter png([&](const std::uint8_t* bytes, std::size_t count) {
-            try {
-                file->Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
-                return true;
-            } catch (const gravlok::IoError& error) {
-                writeError = gravlok::ErrorText(std::string(error.what()));
-                return false;
-            }
-        });
-        const gravlok::SheetSize picture{gravlok::FrameWidth * settings.Scale,
-                                         gravlok::FrameHeight * settings.Scale};
-        const gravlok::SheetSize size =
-            gravlok::SheetSizeOf(static_cast<int>(maps.size()), picture);
-        bool allDrawn = true;
-        try {
-            png.Begin(size.Width, size.Height, false, {{"Software", "qvl2png"}});
-            gravlok::DrawSheet(
-                static_cast<int>(maps.size()), picture,
-                [&](int index, gravlok::PixelBuffer& drawn) {
-                    const std::string& map = maps[static_cast<std::size_t>(index)];
-                    QString label = QString::fromStdString(gravlok::MapFileName(map));
-                    const std::optional<std::string> error =
-                        DrawMapInto(*frame, map, settings, drawn);
-                    if (error) {
-                        PrintError(map + ": " + *error);
-                        label += QStringLiteral(": ") + QString::fromStdString(*error);
-                        allDrawn = false;
-                    }
-                    return gravlok::SheetEntry{label, !error};
-                },
-                png);
-            png.End();
-            file->Commit();
-        } catch (const gravlok::PngError& error) {
-            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
-                       (writeError.empty() ? std::string(error.what()) + "." : writeError));
-            return 1;
-        } catch (const gravlok::IoError& error) {
-            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
-                       gravlok::ErrorText(std::string(error.what())));
-            return 1;
-        }
-        return allDrawn ? 0 : 1;
+        return WriteSheet(maps, sheetPath, settings, *frame, file);
     } catch (const std::bad_alloc&) {
         PrintError(noMemory);
         return 1;
     }
+}
+
+// Draws every map into the sheet and writes it as PNG to the file, committed at the end; 0 when
+// every map was drawn, 1 when one was not or the writing failed (then the file is left alone).
+// Throws std::bad_alloc where memory runs out.
+int WriteSheet(const std::vector<std::string>& maps, const std::filesystem::path& sheetPath,
+               const PictureSettings& settings, gravlok::OffscreenFrame& frame,
+               std::optional<gravlok::FileReplacement>& file) {
+    std::string writeError;
+    gravlok::PngWriter png([&](const std::uint8_t* bytes, std::size_t count) {
+        try {
+            file->Write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+            return true;
+        } catch (const gravlok::IoError& error) {
+            writeError = gravlok::ErrorText(std::string(error.what()));
+            return false;
+        }
+    });
+    const gravlok::SheetSize picture{gravlok::FrameWidth * settings.Scale,
+                                     gravlok::FrameHeight * settings.Scale};
+    const gravlok::SheetSize size = gravlok::SheetSizeOf(static_cast<int>(maps.size()), picture);
+    bool allDrawn = true;
+    try {
+        png.Begin(size.Width, size.Height, false, {{"Software", "qvl2png"}});
+        gravlok::DrawSheet(
+            static_cast<int>(maps.size()), picture,
+            [&](int index, gravlok::PixelBuffer& drawn) {
+                const std::string& map = maps[static_cast<std::size_t>(index)];
+                QString label = QString::fromStdString(gravlok::MapFileName(map));
+                const std::optional<std::string> error = DrawMapInto(frame, map, settings, drawn);
+                if (error) {
+                    PrintError(map + ": " + *error);
+                    label += QStringLiteral(": ") + QString::fromStdString(*error);
+                    allDrawn = false;
+                }
+                return gravlok::SheetEntry{label, !error};
+            },
+            png);
+        png.End();
+        file->Commit();
+    } catch (const gravlok::PngError& error) {
+        PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+                   (writeError.empty() ? std::string(error.what()) + "." : writeError));
+        return 1;
+    } catch (const gravlok::IoError& error) {
+        PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+                   gravlok::ErrorText(std::string(error.what())));
+        return 1;
+    }
+    return allDrawn ? 0 : 1;
 }
 
 // The thumbnail a desktop shows, made as the desktop's thumbnailer makes it; written as
@@ -681,7 +699,9 @@ QString HelpText(const QCommandLineParser& parser) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The options are declared beside the code that reads them, so that each is stated once; the
+// modes they choose are functions of their own.
+int main(int argc, char** argv) {  // NOLINT(readability-function-size)
     // Under a file-size limit a write then fails, and is cleaned up, instead of the signal
     // ending the tool with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
