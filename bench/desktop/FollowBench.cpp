@@ -29,6 +29,7 @@
 
 #include "Await.h"
 #include "ChildProcess.h"
+#include "CountOption.h"
 #include "ExpectedPictures.h"
 #include "FixtureMap.h"
 #include "MapGeometry.h"
@@ -347,11 +348,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption savesOption("saves", "Save <N> times for each program.", "N", "20");
     parser.addOptions({startsOption, savesOption});
     parser.process(application);
-    bool startsValid = false;
-    bool savesValid = false;
-    const int starts = parser.value(startsOption).toInt(&startsValid);
-    const int saves = parser.value(savesOption).toInt(&savesValid);
-    if (!startsValid || !savesValid || starts < 1 || saves < 1) {
+    const auto starts = CountOption(parser, startsOption);
+    const auto saves = CountOption(parser, savesOption);
+    if (!starts || !saves) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
@@ -360,7 +359,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        return RunBenchmark(starts, saves);
+        return RunBenchmark(*starts, *saves);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "viewer_follow_bench: %s\n", error.what());
         return 1;

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "CountOption.h"
 #include "ProcessorTime.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
@@ -125,16 +126,14 @@ int main(int argc, char** argv) {
                                           ViewerProgram());
     parser.addOptions({sizeOption, pressesOption, viewerOption});
     parser.process(application);
-    bool sizeValid = false;
-    bool pressesValid = false;
-    const int megabytes = parser.value(sizeOption).toInt(&sizeValid);
-    const int presses = parser.value(pressesOption).toInt(&pressesValid);
-    if (!sizeValid || !pressesValid || megabytes < 1 || presses < 1) {
+    const auto megabytes = CountOption(parser, sizeOption);
+    const auto presses = CountOption(parser, pressesOption);
+    if (!megabytes || !presses) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     try {
-        return RunBenchmark(megabytes, presses, parser.value(viewerOption));
+        return RunBenchmark(*megabytes, *presses, parser.value(viewerOption));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "viewer_held_key_bench: %s\n", error.what());
         return 1;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "CountOption.h"
 #include "ProcessorTime.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
@@ -130,16 +131,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption changesOption("changes", "Maps added and removed, in turn.", "N", "5");
     parser.addOptions({mapsOption, changesOption});
     parser.process(application);
-    bool mapsValid = false;
-    bool changesValid = false;
-    const int maps = parser.value(mapsOption).toInt(&mapsValid);
-    const int changes = parser.value(changesOption).toInt(&changesValid);
-    if (!mapsValid || !changesValid || maps < 1 || changes < 1) {
+    const auto maps = CountOption(parser, mapsOption);
+    const auto changes = CountOption(parser, changesOption);
+    if (!maps || !changes) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     try {
-        return RunBenchmark(maps, changes);
+        return RunBenchmark(*maps, *changes);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "viewer_list_follow_bench: %s\n", error.what());
         return 1;
