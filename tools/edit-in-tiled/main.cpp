@@ -62,7 +62,14 @@ Arguments Parse(int argc, char** argv) {
             arguments.exitNow = UsageError;
         } else {
             // Absolute, so that no name reads as one of Tiled's options.
-            arguments.maps.push_back(std::filesystem::absolute(argument).native());
+            std::error_code error;
+            const std::filesystem::path map = std::filesystem::absolute(argument, error);
+            if (error) {
+                std::fprintf(stderr, "gravlok-edit-in-tiled: %s: no current folder: %s\n", argv[i],
+                             error.message().c_str());
+                arguments.exitNow = 1;
+            }
+            arguments.maps.push_back(map.native());
         }
         if (arguments.exitNow >= 0) {
             break;
