@@ -153,6 +153,15 @@ struct EditInTiled : testing::Test {
         return false;
     }
 
+    // Ctrl+Q in Tiled's window, as a user quits; Tiled writes its session as it goes.
+    void Quit() {
+        const WindowId window = desktop.VisibleWindows("\\(Gravlok\\)").front();
+        desktop.Activate(window);
+        ASSERT_TRUE(Await([&] { return desktop.ActiveWindow() == window; }));
+        desktop.PressKeys("ctrl+q");
+        ASSERT_TRUE(tiled->WaitForExit(ScreenTimeout)) << Log().toStdString();
+    }
+
     QString SessionFile() const {
         return At("donn\u00e9es, 1/gravlok-viewer/Gravlok.tiled-session");
     }
@@ -189,16 +198,12 @@ TEST_F(EditInTiled, TheEntryOpensTheMapInTiledWithTheFormatLoaded) {
 
     // Quit as a user does: Tiled's session then reopens the map. Started again on another
     // map, only the map asked for opens.
-    desktop.Activate(desktop.VisibleWindows("\\(Gravlok\\)").front());
-    desktop.PressKeys("ctrl+q");
-    ASSERT_TRUE(tiled->WaitForExit(ScreenTimeout));
+    ASSERT_NO_FATAL_FAILURE(Quit());
     ASSERT_EQ(OpenFiles(), first.toStdString());
     const QString second = QStringLiteral("level two.qvl");
     OpenWith(Map(second));
     ASSERT_TRUE(Await([&] { return ShowsMap(second); }, StartTimeout)) << Log().toStdString();
-    desktop.Activate(desktop.VisibleWindows("\\(Gravlok\\)").front());
-    desktop.PressKeys("ctrl+q");
-    ASSERT_TRUE(tiled->WaitForExit(ScreenTimeout));
+    ASSERT_NO_FATAL_FAILURE(Quit());
     EXPECT_EQ(OpenFiles(), second.toStdString());
 }
 
