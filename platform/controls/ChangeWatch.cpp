@@ -1,5 +1,6 @@
 #include "ChangeWatch.h"
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,28 +9,49 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <optional>
 
 namespace gravlok {
 
 namespace {
 
-// What the directories on the way down are watched for: their entries coming and going, and
-// themselves going.
-constexpr std::uint32_t EntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::uint32_t SelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
-constexpr std::uint32_t WayDown = EntryEvents | SelfEvents | IN_ONLYDIR;
-// And what the file followed is watched for, in its directory and through a link.
-constexpr std::uint32_t Writes = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
+// What a directory on the way is watched for: itself renamed away or removed, which is also how
+// its entry in the directory above is replaced; nothing of its entries, so what happens among
+// them (in /tmp, say) wakes nothing. Its mode is watched too (IN_ATTRIB) while the path cannot
+// be followed for want of permission, to read the file again once it can; not otherwise, as the
+// system tells a directory's IN_ATTRIB for each of its entries' modes and times as well.
+constexpr std::uint32_t Passed = SelfEvents | IN_ONLYDIR;
+constexpr std::uint32_t Mode = IN_ATTRIB;
+// A link on the way, for itself: replaced or removed, the count of its names changes.
+constexpr std::uint32_t LinkPassed = SelfEvents | IN_ATTRIB | IN_DONT_FOLLOW;
+// What a directory holding a name that ends a stage (the file, a link to it, an entry not there
+// yet) is watched for besides: its entries coming and going, and their modes and its own.
+constexpr std::uint32_t EntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr std::uint32_t Names = Passed | EntryEvents | Mode;
+// And what the directory of the file followed is watched for besides.
+constexpr std::uint32_t Writes = IN_MODIFY | IN_CLOSE_WRITE;
+// As many links as the system follows in one path.
+constexpr int MaxLinks = 40;
 
 bool SameTime(const timespec& one, const timespec& other) {
     return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
 }
 
-bool IsLink(const std::string& path) {
+bool Exists(const std::string& path) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+// Whether permissions keep the program from reading what is at the path.
+bool Forbidden(const std::string& path, bool directory) {
+    return !path.empty() &&
+           ::faccessat(AT_FDCWD, path.c_str(), directory ? R_OK | X_OK : R_OK, AT_EACCESS) != 0 &&
+           errno == EACCES;
 }
 
 std::string CurrentDirectory() {
@@ -41,25 +63,37 @@ std::string CurrentDirectory() {
     return directory;
 }
 
-// The names on the way from the root down to `path`; a relative path starts at the working
-// directory.
-std::vector<std::string> NamesOnTheWay(const std::string& path) {
-    const std::string absolute = path.front() == '/' ? path : CurrentDirectory() + "/" + path;
-    std::vector<std::string> names;
+// The names of a path, in order.
+std::deque<std::string> NamesOf(const std::string& path) {
+    std::deque<std::string> names;
     std::size_t start = 0;
-    while (start <= absolute.size()) {
-        const std::size_t end = std::min(absolute.find('/', start), absolute.size());
-        const std::string name = absolute.substr(start, end - start);
-        if (name == "..") {
-            if (!names.empty()) {
-                names.pop_back();
-            }
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            names.push_back(path.substr(start, end - start));
         }
         start = end + 1;
     }
     return names;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    return directory == "/" ? directory + name : directory + "/" + name;
+}
+
+std::string Parent(const std::string& directory) {
+    const std::size_t slash = directory.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
+}
+
+std::optional<std::string> LinkTarget(const std::string& path) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        return std::nullopt;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    return target;
 }
 
 // Why the system refused, in the words of its limits, which the user can raise.
@@ -103,7 +137,16 @@ ChangeWatch::Stamp ChangeWatch::StampOf(const std::string& path) {
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
-ChangeWatch::ChangeWatch(QObject* parent, InotifyCalls& calls) : QObject(parent), calls_(calls) {
+bool ChangeWatch::Watched::operator==(const Watched& other) const {
+    return path == other.path && watch == other.watch && names == other.names && all == other.all;
+}
+
+bool ChangeWatch::Route::operator==(const Route& other) const {
+    return watched == other.watched && target == other.target;
+}
+
+ChangeWatch::ChangeWatch(QObject* parent, InotifyCalls& calls)
+    : QObject(parent), hub_(InotifyHub::Of(calls)) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(QuietMs);
     connect(&quiet_, &QTimer::timeout, this, &ChangeWatch::Changed);
@@ -120,9 +163,7 @@ ChangeWatch::ChangeWatch(QObject* parent, InotifyCalls& calls) : QObject(parent)
 }
 
 ChangeWatch::~ChangeWatch() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
+    hub_->Forget(*this);
 }
 
 void ChangeWatch::SetQuietMoment(int ms) {
@@ -145,30 +186,9 @@ void ChangeWatch::Watch(const std::string& path, Kind kind) {
     Clear();
     path_ = path;
     kind_ = kind;
-    if (path_.empty()) {
-        return;
+    if (!path_.empty()) {
+        Rewatch();
     }
-    if (descriptor_ < 0) {
-        descriptor_ = calls_.Init(IN_NONBLOCK | IN_CLOEXEC);
-        if (descriptor_ < 0) {
-            Refuse(errno);
-            return;
-        }
-        notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
-        connect(notifier_.get(), &QSocketNotifier::activated, this, &ChangeWatch::ReadNotices);
-    }
-    std::string directory = "/";
-    for (const std::string& name : NamesOnTheWay(path_)) {
-        levels_.push_back({directory, name});
-        if (directory.size() > 1) {
-            directory += '/';
-        }
-        directory += name;
-    }
-    if (kind_ == Kind::Directory) {
-        levels_.push_back({directory, {}});
-    }
-    Rewatch();
 }
 
 void ChangeWatch::Clear() {
@@ -177,64 +197,132 @@ void ChangeWatch::Clear() {
     pendingNames_.clear();
     stampTimer_.stop();
     refused_ = false;
-    for (Level& level : levels_) {
-        if (level.watch >= 0) {
-            calls_.RemoveWatch(descriptor_, level.watch);
-        }
-    }
-    levels_.clear();
-    if (linkWatch_ >= 0) {
-        calls_.RemoveWatch(descriptor_, linkWatch_);
-        linkWatch_ = -1;
-    }
+    Release(route_);
 }
 
-std::uint32_t ChangeWatch::MaskOf(std::size_t level) const {
-    const bool last = level + 1 == levels_.size();
-    // The same directory can be two levels (a link back up): IN_MASK_ADD keeps both masks.
-    return WayDown | (last && kind_ == Kind::File ? Writes : 0) | IN_MASK_ADD;
+void ChangeWatch::Release(Route& route) {
+    for (const Watched& watched : route.watched) {
+        if (watched.watch >= 0) {
+            hub_->Remove(*this, watched.watch, watched.mask);
+        }
+    }
+    route = {};
+}
+
+bool ChangeWatch::Want(Route& route, const std::string& path, std::uint32_t mask,
+                       const std::string& name, bool all) {
+    auto watched = std::find_if(route.watched.begin(), route.watched.end(),
+                                [&](const Watched& w) { return w.path == path; });
+    if (watched == route.watched.end()) {
+        Watched added;
+        added.path = path;
+        route.watched.push_back(std::move(added));
+        watched = std::prev(route.watched.end());
+    }
+    if (!name.empty()) {
+        watched->names.insert(name);
+    }
+    watched->all |= all;
+    const std::uint32_t wanted = watched->mask | mask;
+    if (watched->watch >= 0 && wanted == watched->mask) {
+        return true;
+    }
+    const int watch = hub_->Add(*this, path, wanted);
+    if (watch < 0) {
+        if (errno == ENOSPC || errno == EMFILE) {
+            route.refusal = errno;
+        }
+        return false;
+    }
+    if (watched->watch >= 0) {
+        hub_->Remove(*this, watched->watch, watched->mask);
+    }
+    watched->watch = watch;
+    watched->mask = wanted;
+    return true;
+}
+
+void ChangeWatch::Walk(Route& route, bool modes) {
+    const std::uint32_t passed = modes ? Passed | Mode : Passed;
+    const std::string absolute = path_.front() == '/' ? path_ : CurrentDirectory() + "/" + path_;
+    std::deque<std::string> rest = NamesOf(absolute);
+    std::string directory = "/";
+    Want(route, directory, rest.empty() && kind_ == Kind::Directory ? Names : passed, {},
+         rest.empty());
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string name = rest.front();
+        rest.pop_front();
+        if (name == "." || name == "..") {
+            // Its directory was passed on the way here, as the system goes up from where it is.
+            directory = name == "." ? directory : Parent(directory);
+            continue;
+        }
+        const std::string path = Join(directory, name);
+        const bool last = rest.empty();
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            // Not there, or not to be seen: its directory tells when that changes.
+            route.forbidden |= errno == EACCES;
+            Want(route, directory, Names, name);
+            route.target = last ? path : std::string();
+            return;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            const std::optional<std::string> leads = LinkTarget(path);
+            // A link that ends a stage shares its directory's watch with the file or the list
+            // there; one on the way is watched by itself, so the entries beside it wake nothing.
+            if (!leads || ++links > MaxLinks || last || !Want(route, path, LinkPassed)) {
+                Want(route, directory, Names, name);
+            }
+            if (!leads || links > MaxLinks) {
+                return;
+            }
+            const std::deque<std::string> names = NamesOf(*leads);
+            rest.insert(rest.begin(), names.begin(), names.end());
+            if (leads->front() == '/') {
+                directory.erase(1);  // back to the root
+            }
+            if (rest.empty()) {
+                route.target = directory;
+            }
+            continue;
+        }
+        if (S_ISDIR(status.st_mode) && (!last || kind_ == Kind::Directory)) {
+            if (!Want(route, path, last ? Names : passed, {}, last)) {
+                // Not to be watched (not readable, say): its directory tells when that changes.
+                Want(route, directory, Names, name);
+            }
+            directory = path;
+            route.target = last ? path : std::string();
+            continue;
+        }
+        // The file at the end, or what is no directory on the way.
+        Want(route, directory, Names | (last && kind_ == Kind::File ? Writes : 0), name);
+        route.target = last ? path : std::string();
+        return;
+    }
 }
 
 bool ChangeWatch::Rewatch() {
-    std::vector<int> before;
-    for (const Level& level : levels_) {
-        before.push_back(level.watch);
+    // Walked before the old watches go, so a directory still on the way is never left unwatched.
+    Route route;
+    Walk(route, false);
+    route.forbidden |= Forbidden(route.target, kind_ == Kind::Directory);
+    if (route.forbidden) {
+        Release(route);
+        route.forbidden = true;
+        Walk(route, true);
     }
-    before.push_back(linkWatch_);
-    // Added before the old ones go, so a directory still on the way is never left unwatched.
-    bool there = true;
-    for (std::size_t index = 0; index < levels_.size(); ++index) {
-        Level& level = levels_[index];
-        level.watch =
-            there ? calls_.AddWatch(descriptor_, level.directory.c_str(), MaskOf(index)) : -1;
-        if (level.watch < 0 && there) {
-            if (errno == ENOSPC) {
-                Refuse(ENOSPC);
-                return true;
-            }
-            // Not there (or no directory): the level above tells when it comes.
-            there = false;
-        }
+    if (const int refusal = route.refusal; refusal != 0) {
+        Release(route);
+        Refuse(refusal);
+        return true;
     }
-    linkWatch_ = -1;
-    if (there && kind_ == Kind::File && IsLink(path_)) {
-        linkWatch_ = calls_.AddWatch(descriptor_, path_.c_str(), Writes | SelfEvents);
-        if (linkWatch_ < 0 && errno == ENOSPC) {
-            Refuse(ENOSPC);
-            return true;
-        }
-    }
-    std::vector<int> after;
-    for (const Level& level : levels_) {
-        after.push_back(level.watch);
-    }
-    after.push_back(linkWatch_);
-    for (const int watch : before) {
-        if (watch >= 0 && std::find(after.begin(), after.end(), watch) == after.end()) {
-            calls_.RemoveWatch(descriptor_, watch);
-        }
-    }
-    return before != after;
+    const bool elsewhere = !(route == route_);
+    Release(route_);
+    route_ = std::move(route);
+    return elsewhere && (kind_ == Kind::Directory || Exists(route_.target));
 }
 
 void ChangeWatch::Refuse(int error) {
@@ -269,71 +357,58 @@ void ChangeWatch::CheckStamp() {
     emit Changed();
 }
 
-void ChangeWatch::ReadNotices() {
-    // Big enough for many notices at once; aligned as the notices are.
-    alignas(inotify_event) char buffer[16 * 1024];
+void ChangeWatch::Take(const std::vector<InotifyHub::Notice>& notices) {
     Notice notice;
-    for (;;) {
-        const ssize_t length = ::read(descriptor_, buffer, sizeof buffer);
-        if (length <= 0) {
-            break;
-        }
-        for (ssize_t at = 0; at < length;) {
-            const auto& event = *reinterpret_cast<const inotify_event*>(buffer + at);
-            Take(event, notice);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
-        }
+    for (const InotifyHub::Notice& event : notices) {
+        Take(event, notice);
     }
     Act(notice);
 }
 
-void ChangeWatch::Take(const ::inotify_event& event, Notice& notice) const {
+void ChangeWatch::Take(const InotifyHub::Notice& event, Notice& notice) const {
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
         notice.overflow = true;
         return;
     }
-    if (event.wd == linkWatch_) {
-        notice.readNow |= (event.mask & IN_CLOSE_WRITE) != 0;
-        notice.readLater |= (event.mask & (IN_MODIFY | IN_ATTRIB)) != 0;
-        notice.rewatch |= (event.mask & SelfEvents) != 0;
-    }
-    const std::string name = event.len > 0 ? std::string(event.name) : std::string();
-    for (std::size_t index = 0; index < levels_.size(); ++index) {
-        const Level& level = levels_[index];
-        if (level.watch != event.wd) {
+    for (const Watched& watched : route_.watched) {
+        if (watched.watch != event.watch) {
             continue;
         }
-        if ((event.mask & (SelfEvents | IN_UNMOUNT)) != 0) {
+        if (event.name.empty()) {
+            // The directory or link itself: renamed, removed, or its mode changed.
             notice.rewatch = true;
-        } else if (level.name.empty()) {
-            if (!name.empty()) {
-                notice.names.push_back(name);
+            notice.reread |= (event.mask & IN_ATTRIB) != 0;
+        } else if (watched.all) {
+            if ((event.mask & EntryEvents) != 0) {
+                notice.names.push_back(event.name);
             }
-        } else if (name == level.name) {
-            const bool last = index + 1 == levels_.size();
-            if (!last || kind_ == Kind::Directory) {
-                notice.rewatch = true;
-                continue;
+        } else if (watched.names.count(event.name) != 0) {
+            if (kind_ == Kind::File && Join(watched.path, event.name) == route_.target) {
+                notice.readNow |= (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0;
+                notice.readLater |= (event.mask & (IN_MODIFY | IN_CREATE | IN_ATTRIB)) != 0;
+                // Whether the file there now is a link decides what else to watch.
+                notice.rewatch |= (event.mask & EntryEvents) != 0;
+            } else {
+                notice.rewatch |= (event.mask & (EntryEvents | IN_ATTRIB)) != 0;
             }
-            notice.readNow |= (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0;
-            notice.readLater |= (event.mask & (IN_MODIFY | IN_CREATE | IN_ATTRIB)) != 0;
-            // Whether the file there now is a link decides what else to watch.
-            notice.rewatch |= (event.mask & EntryEvents) != 0;
         }
     }
 }
 
 void ChangeWatch::Act(const Notice& notice) {
-    // The way down led elsewhere: what is at the path now is another file or directory.
-    const bool replaced = (notice.rewatch && Rewatch()) || notice.overflow;
-    if (notice.overflow) {
-        Rewatch();
-    }
+    // The way led elsewhere: what is at the path now is another file or directory.
+    const bool replaced = (notice.rewatch || notice.overflow) && Rewatch();
     if (refused_) {
         return;
     }
+    const bool again = replaced || notice.reread || notice.overflow;
+    // A directory on the way was made unreadable since the walk: watched for its mode from now.
+    if (kind_ == Kind::File && (notice.readNow || notice.readLater) && !route_.forbidden &&
+        Forbidden(route_.target, false)) {
+        Rewatch();
+    }
     if (kind_ == Kind::Directory) {
-        if (replaced) {
+        if (again) {
             batch_.stop();
             pendingNames_.clear();
             emit Changed();
@@ -345,7 +420,7 @@ void ChangeWatch::Act(const Notice& notice) {
         }
         return;
     }
-    if (notice.readNow || replaced) {
+    if (notice.readNow || again) {
         quiet_.stop();
         emit Changed();
     } else if (notice.readLater) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <sys/types.h>
@@ -13,8 +12,7 @@
 #include <vector>
 
 #include "InotifyCalls.h"
-
-struct inotify_event;
+#include "InotifyHub.h"
 
 namespace gravlok {
 
@@ -23,16 +21,22 @@ namespace gravlok {
 // a written file has been closed, nor which names of a directory changed, nor both halves of a
 // rename, and says nothing when the system refuses a watch; all of which are needed here.
 //
-// The path is followed, not the file first found there: every directory on the way down is
-// watched for the name that leads on, so a file replaced by renaming, removed and made again, a
-// link pointed elsewhere or replaced by a file, or a directory on the way renamed away and made
-// anew, all lead to whatever is at the path now. Nothing wakes while nothing changes there, and
-// what happens beside the path is told apart at once, so it never holds back its news.
+// The path is followed, not the file first found there: it is walked as the system walks it,
+// through every link of a chain and every directory on the way, wherever they lead. A directory
+// passed is watched for itself (renamed or removed; its mode too while permissions keep the path
+// from being followed), a link on the way for itself, and the directory of each name that ends a
+// stage of the walk (the file, a link to it, an entry not there yet) for its entries, so a file
+// replaced by renaming, removed and made again, a link pointed elsewhere or replaced by a file,
+// or a directory on the way renamed away and made anew, all lead to whatever is at the path now,
+// and a directory on the way that becomes readable again reads the file again. Only the directories
+// where such names live wake for what happens among their entries; what happens there beside the
+// path is told apart at once, so it never holds back its news. Every watch of the program shares
+// one descriptor.
 //
 // When the system refuses (its inotify limits are reached) the program says so once on
 // standard error, naming the limit to raise, and a followed file is checked by its stamp once a
 // second instead, while the stamp check is on; a directory is not followed then.
-class ChangeWatch : public QObject {
+class ChangeWatch : public QObject, private InotifyHub::Watcher {
     Q_OBJECT
 
   public:
@@ -52,12 +56,15 @@ class ChangeWatch : public QObject {
     const std::string& Path() const { return path_; }
     // Follows the file at `path` from now on: Changed once a writer has closed it or renamed
     // another file over it, at once, or QuietMs after the last write of a writer that keeps it
-    // open; nothing when it goes (there is nothing to read). "" follows nothing; the file
-    // already followed changes nothing. A file that is not there is followed from when it comes.
+    // open, or when the path leads to another file now or a directory on the way changed its
+    // mode (readable again, say); nothing when it goes (there is nothing to read). "" follows
+    // nothing; the file already followed changes nothing. A file that is not there is followed
+    // from when it comes.
     void WatchFile(const std::string& path);
     // Follows the entries of the directory at `path`: NamesChanged with the names that came,
     // went or were renamed, at most QuietMs after the first of them; Changed when the directory
-    // itself was replaced, went, or came back, so its entries are to be read again whole.
+    // itself was replaced, went, or came back, or one on the way changed its mode, so its
+    // entries are to be read again whole.
     void WatchDirectory(const std::string& path);
 
     // The quiet moment, QuietMs unless set otherwise.
@@ -75,31 +82,51 @@ class ChangeWatch : public QObject {
 
   private:
     enum class Kind { File, Directory };
-    // One directory on the way down to the path: watched for the entry that leads on, or for
-    // all its entries when it is the directory followed ("" for name).
-    struct Level {
-        std::string directory;
-        std::string name;
+    // A directory or a link the path passes, and what of it is watched: itself, and the entries
+    // of it on the way (all of them in the directory followed).
+    struct Watched {
+        std::string path;
+        std::uint32_t mask = 0;
         int watch = -1;
+        std::set<std::string> names;
+        bool all = false;
+        bool operator==(const Watched& other) const;
+    };
+    // Where the path leads now, and every watch that tells when that changes.
+    struct Route {
+        std::vector<Watched> watched;
+        // The file (or directory) at the end, there or to come; "" when the way is cut before it.
+        std::string target;
+        int refusal = 0;         // the system's error when it refused a watch
+        bool forbidden = false;  // permissions keep the file from being read
+        bool operator==(const Route& other) const;
     };
     // What a batch of notices asks for.
     struct Notice {
         bool readNow = false;    // a writer closed the file, or renamed one over it
         bool readLater = false;  // a writer modified it and may go on
-        bool rewatch = false;    // the way down, or a link at the end, may lead elsewhere now
+        bool rewatch = false;    // the way, or a link on it, may lead elsewhere now
+        bool reread = false;     // a directory or link on the way changed its mode, say
         bool overflow = false;   // the system dropped notices: anything may have changed
         std::vector<std::string> names;
     };
 
     void Watch(const std::string& path, Kind kind);
     void Clear();
-    // Watches every level again; true when any of them now watches another directory or file.
+    void Release(Route& route);
+    // Follows the path as the system does, through every link, watching what it passes; with
+    // `modes`, the mode of every directory it passes too.
+    void Walk(Route& route, bool modes);
+    // Watches the directory or link at `path` for `mask` too and, when given, its entry `name`;
+    // false when the system refused.
+    bool Want(Route& route, const std::string& path, std::uint32_t mask,
+              const std::string& name = {}, bool all = false);
+    // Walks the path again; true when it leads elsewhere now, to something there to be read.
     bool Rewatch();
-    std::uint32_t MaskOf(std::size_t level) const;
     // Stops watching, says why once, and checks the stamp instead.
     void Refuse(int error);
-    void ReadNotices();
-    void Take(const ::inotify_event& event, Notice& notice) const;
+    void Take(const std::vector<InotifyHub::Notice>& notices) override;
+    void Take(const InotifyHub::Notice& event, Notice& notice) const;
     void Act(const Notice& notice);
     void CheckStamp();
 
@@ -116,14 +143,10 @@ class ChangeWatch : public QObject {
     };
     static Stamp StampOf(const std::string& path);
 
-    InotifyCalls& calls_;
-    int descriptor_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::shared_ptr<InotifyHub> hub_;
     std::string path_;
     Kind kind_ = Kind::File;
-    std::vector<Level> levels_;
-    // The file a link at the path leads to: its writes are not seen in the link's directory.
-    int linkWatch_ = -1;
+    Route route_;
     QTimer quiet_;
     QTimer batch_;
     std::set<std::string> pendingNames_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
+#include "OrdinaryUser.h"
 #include "TempDir.h"
 
 namespace gravlok {
@@ -172,6 +175,197 @@ TEST(ChangeWatch, ThePathIsFollowedNotTheFileFirstFoundThere) {
     EXPECT_TRUE(follow.StaysQuiet()) << "the file the link led to written";
     dir.Write("maps/map.qvl", "own, saved");
     EXPECT_TRUE(follow.ChangesOnce()) << "the map's own file written";
+}
+
+// A link made anew in place of the one there, as `ln -sfn` does: the name never goes.
+void PointLink(const std::string& link, const std::string& target) {
+    const std::string made = link + ".new";
+    std::filesystem::create_symlink(target, made);
+    std::filesystem::rename(made, link);
+}
+
+TEST(ChangeWatch, EveryLinkOfAChainIsFollowedWhereverItLeads) {
+    TempDir dir;
+    for (const char* name : {"M", "A", "B"}) {
+        std::filesystem::create_directories(dir / name);
+    }
+    dir.Write("B/t1", "one");
+    dir.Write("B/t2", "two");
+    std::filesystem::create_symlink("t1", dir / "B/l2");
+    std::filesystem::create_symlink("../B/l2", dir / "A/l1");
+    std::filesystem::create_symlink("../A/l1", dir / "M/cur.qvl");
+    FileWatch follow(dir / "M/cur.qvl");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool told;
+    } cases[] = {
+        {"the file at the end written", [&] { dir.Write("B/t1", "one, saved"); }, true},
+        {"the last link pointed elsewhere", [&] { PointLink(dir / "B/l2", "t2"); }, true},
+        {"the file it leads to now written", [&] { dir.Write("B/t2", "two, saved"); }, true},
+        {"the file it led to written", [&] { dir.Write("B/t1", "one, saved again"); }, false},
+        {"a link in the middle pointed elsewhere", [&] { PointLink(dir / "A/l1", "../B/t1"); },
+         true},
+        {"the file it leads to now written again", [&] { dir.Write("B/t1", "one, last"); }, true},
+        {"the file of the chain it left written", [&] { dir.Write("B/t2", "two, last"); }, false},
+    };
+    for (const auto& item : cases) {
+        item.act();
+        EXPECT_TRUE(item.told ? follow.ChangesOnce() : follow.StaysQuiet()) << item.name;
+    }
+}
+
+TEST(ChangeWatch, TheDirectoriesALinkLeadsThroughAreFollowed) {
+    TempDir dir;
+    for (const char* name : {"M", "tdir", "other"}) {
+        std::filesystem::create_directories(dir / name);
+    }
+    dir.Write("tdir/t.qvl", "first");
+    dir.Write("other/t.qvl", "other");
+    std::filesystem::create_symlink("tdir", dir / "via");
+    std::filesystem::create_symlink("../via/t.qvl", dir / "M/cur.qvl");
+    FileWatch follow(dir / "M/cur.qvl");
+
+    // The directory at the end renamed away and made anew, as a checkout does.
+    std::filesystem::rename(dir / "tdir", dir / "tdir.old");
+    std::filesystem::create_directories(dir / "tdir");
+    dir.Write("tdir/t.qvl", "second");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return follow.changes > 0; })) << "the new directory";
+    QTest::qWait(SettledMs);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool told;
+    } cases[] = {
+        {"the file in the new directory saved", [&] { dir.Write("tdir/t.qvl", "saved"); }, true},
+        {"the file in the old one written", [&] { dir.Write("tdir.old/t.qvl", "x"); }, false},
+        {"the directory link on the way pointed elsewhere",
+         [&] { PointLink(dir / "via", "other"); }, true},
+        {"the file where it leads now saved", [&] { dir.Write("other/t.qvl", "saved"); }, true},
+        {"the file where it led written", [&] { dir.Write("tdir/t.qvl", "x"); }, false},
+    };
+    for (const auto& item : cases) {
+        item.act();
+        EXPECT_TRUE(item.told ? follow.ChangesOnce() : follow.StaysQuiet()) << item.name;
+    }
+}
+
+TEST(ChangeWatch, ADirectoryOnTheWayReadableAgainReadsTheFileAgain) {
+    // Watched as an ordinary user, to whom a directory of mode 000 cannot be watched; the test
+    // itself changes the files as root, who may write in it.
+    TempDir dir;
+    std::filesystem::create_directories(dir / "maps");
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod((dir / "maps").c_str(), 0755);
+    const std::string map = dir.Write("maps/map.qvl", "old");
+    std::unique_ptr<FileWatch> follow;
+    {
+        const OrdinaryUser user;
+        follow = std::make_unique<FileWatch>(map);
+    }
+    const struct {
+        const char* name;
+        std::string locked;  // the directory of mode 000 while the map is saved
+        std::function<void()> save;
+    } cases[] = {
+        {"the map's directory locked, saved in place", dir / "maps",
+         [&] { dir.Write("maps/map.qvl", "1"); }},
+        {"the map's directory locked, saved by renaming", dir / "maps",
+         [&] { std::filesystem::rename(dir.Write("maps/.map.qvl.swp", "2"), map); }},
+        {"the directory above locked, saved in place", dir.Path(),
+         [&] { dir.Write("maps/map.qvl", "3"); }},
+    };
+    for (const auto& item : cases) {
+        ::chmod(item.locked.c_str(), 0);
+        item.save();
+        {
+            const OrdinaryUser user;
+            QTest::qWait(SettledMs);
+        }
+        const int before = follow->changes;
+        ::chmod(item.locked.c_str(), 0755);
+        const OrdinaryUser user;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return follow->changes > before; })) << item.name;
+        QTest::qWait(SettledMs);
+    }
+}
+
+// The program's file notification descriptors.
+std::vector<int> InotifyDescriptors() {
+    std::vector<int> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == "anon_inode:inotify") {
+            descriptors.push_back(std::stoi(entry.path().filename().string()));
+        }
+    }
+    return descriptors;
+}
+
+// Whether a notice waits on the descriptor within the time; nothing reads them while a test
+// runs without an event loop.
+bool NoticeWaits(int descriptor, int timeoutMs) {
+    pollfd probe{descriptor, POLLIN, 0};
+    return ::poll(&probe, 1, timeoutMs) == 1;
+}
+
+// Makes and removes files, and a directory, in the directory, as compilers and downloads do.
+void Churn(const std::string& directory) {
+    const std::string path = directory + "/churn" + std::to_string(::getpid());
+    for (int round = 0; round < 20; ++round) {
+        std::ofstream(path) << round;
+        std::filesystem::rename(path, path + ".moved");
+        std::filesystem::remove(path + ".moved");
+        std::filesystem::create_directory(path);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(ChangeWatch, OnlyTheMapsDirectoryWakesForItsEntriesAndAllWatchesShareOneDescriptor) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "maps");
+    const std::string map = dir.Write("maps/map.qvl", "old");
+    ChangeWatch file;
+    ChangeWatch list;
+    file.WatchFile(map);
+    list.WatchDirectory(dir / "maps");
+    const std::vector<int> descriptors = InotifyDescriptors();
+    ASSERT_EQ(descriptors.size(), 1U);
+    Churn(dir.Path());
+    Churn(std::filesystem::temp_directory_path());
+    EXPECT_FALSE(NoticeWaits(descriptors.front(), 0))
+        << "files made and removed in the directories above the map's";
+    dir.Write("maps/other.qvl", "x");
+    EXPECT_TRUE(NoticeWaits(descriptors.front(), 10000)) << "a map made beside it";
+}
+
+TEST(ChangeWatch, WatchesOfOneDirectoryEachHearWhatTheyAskedForAndOutliveOneAnother) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "maps");
+    const std::string map = dir.Write("maps/map.qvl", "old");
+    FileWatch follow(map);
+    ChangeWatch list;
+    std::vector<std::vector<std::string>> told;
+    QObject::connect(&list, &ChangeWatch::NamesChanged,
+                     [&](const std::vector<std::string>& names) { told.push_back(names); });
+    // The map's way passes the directory the list shows.
+    list.WatchDirectory(dir.Path());
+    dir.Write("b.qvl", "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.empty(); })) << "the list hears its names";
+    EXPECT_TRUE(follow.StaysQuiet()) << "the map's watch does not";
+
+    list.WatchDirectory({});
+    dir.Write("maps/map.qvl", "new");
+    EXPECT_TRUE(follow.ChangesOnce()) << "the map's watch outlives the list's";
+    Churn(dir.Path());
+    EXPECT_FALSE(NoticeWaits(InotifyDescriptors().front(), 0))
+        << "the directory no more watched for its names";
+
+    list.WatchDirectory(dir / "maps");
+    follow.watch.WatchFile({});
+    told.clear();
+    dir.Write("maps/c.qvl", "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.empty(); })) << "the list's outlives the map's";
 }
 
 TEST(ChangeWatch, ADirectoryTellsTheNamesThatChangedTogetherAndWhenItWasReplaced) {
