@@ -228,6 +228,31 @@ class ViewerEndToEnd : public ::testing::Test {
         return copied;
     }
 
+    QString FileUri(const QString& name) const {
+        return QUrl::fromLocalFile(PathOf(name)).toString();
+    }
+
+    // Drags the URI list from the tests' file manager onto the screen point and lets it go
+    // there. The file manager runs on until the next drag or the test's end, for the drop to
+    // read its data.
+    void DropFromFileManager(const QString& uris, QPoint onto) {
+        fileManager_ = StartDragSource(session_, uris, {1200, 100});
+        std::optional<WindowId> source;
+        Await([&] {
+            const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption),
+                                                         fileManager_->Pid());
+            if (!windows.empty()) {
+                source = windows.front();
+            }
+            return source.has_value();
+        });
+        if (!source) {
+            throw std::runtime_error("the drag source did not appear");
+        }
+        viewer_->AwaitActive(*source);
+        Screen().Drag(Screen().ClientRect(*source).center(), onto);
+    }
+
     bool AwaitCaption(WindowId window, const QString& caption) {
         return Await([&] { return Screen().Caption(window) == caption; });
     }
@@ -238,6 +263,7 @@ class ViewerEndToEnd : public ::testing::Test {
     std::vector<ListedMap> maps_;
     FixtureMap grid_ = FreshGrid();
     std::unique_ptr<ViewerDriver> viewer_;
+    std::unique_ptr<ChildProcess> fileManager_;
 };
 
 TEST_F(ViewerEndToEnd, StartShowsOnlyTheBrowserListingTheMapsInOrder) {
@@ -593,24 +619,32 @@ TEST_F(ViewerEndToEnd, MapsDraggedFromAnotherProgramAndDroppedOnTheBrowserOpenTh
     const WindowId browser = viewer_->AwaitBrowser();
     viewer_->AwaitActive(browser);
     // As a file manager drags two files, with a comment line, which a URI list may hold.
-    const QString uris = "# dragged by the tests\r\n" +
-                         QUrl::fromLocalFile(PathOf(maps_[3].name)).toString() + "\r\n" +
-                         QUrl::fromLocalFile(PathOf(maps_[0].name)).toString() + "\r\n";
-    ChildProcess source(QCoreApplication::applicationFilePath(),
-                        {DragSourceSwitch, uris, "1200", "100"}, session_.Environment());
-    std::optional<WindowId> sourceWindow;
-    ASSERT_TRUE(Await([&] {
-        const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption));
-        if (!windows.empty()) {
-            sourceWindow = windows.front();
-        }
-        return sourceWindow.has_value();
-    })) << "the drag source did not appear";
-    viewer_->AwaitActive(*sourceWindow);
-    Screen().Drag(Screen().ClientRect(*sourceWindow).center(),
-                  Screen().ClientRect(browser).center());
+    const QString uris = "# dragged by the tests\r\n" + FileUri(maps_[3].name) + "\r\n" +
+                         FileUri(maps_[0].name) + "\r\n";
+    DropFromFileManager(uris, Screen().ClientRect(browser).center());
     const WindowId viewer = viewer_->AwaitViewer();
     ExpectPicture(viewer, grid_.OverlaidBy(maps_[3].map), "after the drop of delta.qvl");
+}
+
+TEST_F(ViewerEndToEnd, AMapDroppedOnTheViewersPictureOrToolbarOpensThere) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QRect client = Screen().ClientRect(viewer);
+    struct Drop {
+        const char* onto;
+        QPoint at;
+        std::size_t map;
+    };
+    // The toolbar's point lies right of its buttons.
+    const Drop drops[] = {{"the picture", client.center(), 3},
+                          {"the toolbar", client.topLeft() + QPoint(500, ToolbarHeight / 2), 2}};
+    for (const Drop& drop : drops) {
+        // The file manager stays in front: the viewer is paused, and shows the map all the same.
+        DropFromFileManager(FileUri(maps_[drop.map].name) + "\r\n", drop.at);
+        grid_ = grid_.OverlaidBy(maps_[drop.map].map);
+        ExpectPicture(
+            viewer, grid_,
+            "after " + maps_[drop.map].name.toStdString() + " was dropped on " + drop.onto);
+    }
 }
 
 // Starts xlogo, as an editor beside the viewer, and waits until it has the focus.
