@@ -4,8 +4,12 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QMetaObject>
+#include <climits>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+
+#include "Application.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ QByteArray Absolute(const QByteArray& path) {
 }
 
 }  // namespace
+
+SingleViewer::SingleViewer() {
+    if (const gravlok::Application* application = gravlok::Application::Instance()) {
+        connect(application, &gravlok::Application::ErrorBoxClosed, this,
+                &SingleViewer::HandOnSoon);
+    }
+}
 
 bool SingleViewer::Claim() {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -60,11 +71,41 @@ bool SingleViewer::HandOver(const QByteArray& path) {
 }
 
 void SingleViewer::Open(const QByteArray& path) {
-    if (!path.startsWith('/') || path.contains('\0')) {
+    // The system takes a path of fewer bytes than PATH_MAX, its NUL included.
+    if (!path.startsWith('/') || path.contains('\0') || path.size() >= PATH_MAX) {
         sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Open takes an absolute path without NUL bytes."));
+                       QStringLiteral("Open takes an absolute path without NUL bytes, shorter "
+                                      "than %1 bytes.")
+                           .arg(PATH_MAX));
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, path] { emit PathHanded(path.toStdString()); }, Qt::QueuedConnection);
+    waiting_ = path;
+    HandOnSoon();
+}
+
+void SingleViewer::HandOnSoon() {
+    if (!handOnPosted_) {
+        handOnPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                handOnPosted_ = false;
+                HandOn();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void SingleViewer::HandOn() {
+    const gravlok::Application* application = gravlok::Application::Instance();
+    // Opened now, the path would open inside that box's loop, and its own box over the other.
+    // It waits; the end of the opening or of the box hands it on.
+    if (opening_ || (application != nullptr && application->ShowsErrorBox())) {
+        return;
+    }
+    opening_ = true;
+    while (std::optional<QByteArray> path = std::exchange(waiting_, std::nullopt)) {
+        emit PathHanded(path->toStdString());
+    }
+    opening_ = false;
 }

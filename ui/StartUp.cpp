@@ -68,10 +68,6 @@ void ShowFirstWindow(const std::string& path) {
     }
     try {
         Form2->OpenPath(path);
-        // Named to be seen: no reason to wait for the frame timer's first tick.
-        if (Form1->isVisible()) {
-            Form1->ShowAsSoonAsItCanDraw();
-        }
     } catch (...) {
         // No box may open before the event loop runs; the browser stays, as after a failed
         // double-click.

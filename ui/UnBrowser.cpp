@@ -154,6 +154,11 @@ void TForm2::OpenPath(const std::string& path) {
     }
     NamingPath(fullPath, [&] { SelectMap(directory, name); });
     FileListBox1DblClick();
+    // Pointed at to be seen: no waiting for a tick, which never comes while another program is
+    // in front, such as the file manager the map was dropped from.
+    if (Form1->isVisible()) {
+        Form1->ShowAsSoonAsItCanDraw();
+    }
 }
 
 void TForm2::OpenDropped(const std::vector<std::string>& uris) {

@@ -44,8 +44,9 @@ class TForm2 : public gravlok::Form {
 
     // Opens what the user points at (names on the command line, drops on a window; bytes, as
     // the system names files): a directory shows in the browser, a map opens in the viewer as a
-    // double-click on it does. Anything the file list would not hold throws IoError naming it
-    // and why, and changes nothing; a map that cannot be read fails as a double-click does.
+    // double-click on it does, and its picture shows at once, also while the viewer is paused.
+    // Anything the file list would not hold throws IoError naming it and why, and changes nothing;
+    // a map that cannot be read fails as a double-click does.
     void OpenPath(const std::string& path);
 
     // Opens what is dropped on a window (file URIs, as bytes, in the drop's order): the first

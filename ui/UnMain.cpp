@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Application.h"
 #include "CellDescription.h"
@@ -334,8 +336,17 @@ void TForm1::DXDrawFinalize() {
 }
 
 void TForm1::FormKeyDown(KeyPress& key) {
+    const auto matches = [&key](const KeyBinding<TForm1>& binding) { return binding.Matches(key); };
+    // The read an earlier key left waiting runs before this key's own step, as if it had been
+    // read in its key's handler: it reads the map its key chose, and its error box stops the
+    // keys there. Keys that only read go on sharing it.
+    if (std::ranges::any_of(ViewerKeys, matches)) {
+        if (std::optional<std::string> waiting = keyReload_.TakeWaiting()) {
+            LoadMapDue(*waiting);
+        }
+    }
     for (const KeyBinding<TForm1>& binding : ViewerKeys) {
-        if (binding.Matches(key)) {
+        if (matches(binding)) {
             binding.Action(*this);
         }
     }

@@ -54,8 +54,9 @@ class TForm1 : public gravlok::DXForm {
 
     void FormCreate();
     // Runs the member of every row of the viewer's keys that the key matches, in the table's
-    // order, then reads the map again, whatever the key. Throws what they throw: a member's
-    // error leaves the rest undone.
+    // order, then reads the map again, whatever the key. A key that matches a row first runs the
+    // read an earlier key left waiting. Throws what they throw: a read's or a member's error
+    // leaves the rest undone.
     void FormKeyDown(gravlok::KeyPress& key);
     void FormClose(gravlok::CloseAction& action);
     void DXTimerActivate();

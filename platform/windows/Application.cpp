@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
@@ -9,6 +11,39 @@
 #include "ErrorText.h"
 
 namespace gravlok {
+
+namespace {
+
+// What one line of an error box holds: words (paths, mostly) of at most this width, and at most
+// this many lines of them, so that the box keeps an ordinary size whatever it names.
+constexpr int BoxWordWidth = 400;
+constexpr int BoxLinesPerLine = 4;
+// Longer text is cut by its characters before it is measured: laying out a path of a million
+// characters would hold the program up for seconds.
+constexpr qsizetype MeasuredCharacters = 2000;
+
+QString CutInTheMiddle(QString text, const QFontMetrics& metrics, int width) {
+    if (text.size() > MeasuredCharacters) {
+        text = text.left(MeasuredCharacters / 2) + text.right(MeasuredCharacters / 2);
+    }
+    return metrics.horizontalAdvance(text) <= width
+               ? text
+               : metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+QString FittedToBox(const QString& text, const QFontMetrics& metrics) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words) {
+            word = CutInTheMiddle(word, metrics, BoxWordWidth);
+        }
+        line = CutInTheMiddle(words.join(u' '), metrics, BoxWordWidth * BoxLinesPerLine);
+    }
+    return lines.join(u'\n');
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The program ends when its main window closes, whichever windows are still open.
@@ -83,8 +118,13 @@ void Application::ShowException(const std::exception_ptr& error) {
         recorder_(title_, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, activeWindow());
+    QMessageBox box(QMessageBox::Critical, title_, QString(), QMessageBox::Ok, activeWindow());
+    box.setText(FittedToBox(text, box.fontMetrics()));
+    ++errorBoxes_;
     box.exec();
+    if (--errorBoxes_ == 0) {
+        emit ErrorBoxClosed();
+    }
 }
 
 void Application::ShowExceptionLater(std::exception_ptr error) {

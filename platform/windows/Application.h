@@ -49,8 +49,12 @@ class Application : public QApplication {
     // inactivity then waits for that window, HandOverMs at most.
     void WindowSystemReported(bool active);
 
-    // Shows the error box for the exception and returns once the user has dismissed it.
+    // Shows the error box for the exception and returns once the user has dismissed it. A line
+    // too long for a box of ordinary size (a long path, say) is cut in the middle, where "…"
+    // stands for what is left out, so its start and its end stay.
     void ShowException(const std::exception_ptr& error);
+    // Whether an error box stands now, waiting for the user.
+    bool ShowsErrorBox() const { return errorBoxes_ > 0; }
     // Shows the error box for the exception once control is back in the event loop, for errors
     // found where no box may open (while windows are being built).
     void ShowExceptionLater(std::exception_ptr error);
@@ -70,6 +74,8 @@ class Application : public QApplication {
   signals:
     void Activated();
     void Deactivated();
+    // The last error box that stood has been dismissed.
+    void ErrorBoxClosed();
 
   private:
     // A window of the program's own that takes the focus was shown: a hand-over may be on.
@@ -81,6 +87,7 @@ class Application : public QApplication {
     QTimer handOver_;  // runs while a window shown has not got the focus yet
     bool inactiveReported_ = false;
     ErrorBoxRecorder recorder_;
+    int errorBoxes_ = 0;  // standing now, one in the loop of another
 };
 
 }  // namespace gravlok

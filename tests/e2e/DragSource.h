@@ -1,15 +1,28 @@
 #pragma once
 
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+#include "ChildProcess.h"
+#include "XSession.h"
+
 namespace gravlok::e2e {
 
-// The command-line switch under which the test program plays a file manager instead of running
-// tests: `--drag-source URI-LIST X Y`. It shows a small window at X, Y of the screen; a press on
-// it starts dragging the URI list's bytes as they are (text/uri-list, as file managers drag
-// files). It runs until it is stopped.
-inline constexpr const char* DragSourceSwitch = "--drag-source";
-inline constexpr const char* DragSourceCaption = "drag source";
-inline constexpr int DragSourceSize = 120;
+// The caption of the window the tests drag files from, as from a file manager.
+inline const QString DragSourceCaption = "drag source";
 
-int RunDragSource(int argc, char** argv);
+// Starts the tests' file manager: a small GTK window at the screen point, a press on which
+// starts dragging the URI list's bytes (text/uri-list) through the real X drag-and-drop
+// protocol. It must run until the drop has been taken, since the target reads the data from it.
+inline std::unique_ptr<ChildProcess> StartDragSource(const XSession& session, const QString& uris,
+                                                     QPoint at) {
+    return std::make_unique<ChildProcess>(
+        GRAVLOK_E2E_PYTHON,
+        QStringList{GRAVLOK_E2E_DRAG_SOURCE, uris, QString::number(at.x()),
+                    QString::number(at.y())},
+        session.Environment());
+}
 
 }  // namespace gravlok::e2e

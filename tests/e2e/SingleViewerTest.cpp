@@ -5,15 +5,20 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Await.h"
 #include "ChildProcess.h"
@@ -47,6 +52,7 @@ class SingleViewer : public ::testing::Test {
     }
 
     void TearDown() override {
+        QDBusConnection::disconnectFromBus("single-viewer-test");
         if (HasFailure()) {
             for (const auto& driver : {first_.get(), second_.get()}) {
                 if (driver != nullptr) {
@@ -100,6 +106,42 @@ class SingleViewer : public ::testing::Test {
         first_->Screen().Activate(*window);
         first_->AwaitActive(*window);
         return *window;
+    }
+
+    // A connection of the test's own to the display's session bus.
+    QDBusConnection Connect() const {
+        QDBusConnection bus = QDBusConnection::connectToBus(
+            session_.Environment().value("DBUS_SESSION_BUS_ADDRESS"), "single-viewer-test");
+        if (!bus.isConnected()) {
+            throw std::runtime_error(bus.lastError().message().toStdString());
+        }
+        return bus;
+    }
+
+    static QDBusMessage OpenCall(const QByteArray& path) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "org.gravlok.viewer", "/org/gravlok/viewer", "org.gravlok.viewer", "Open");
+        call << path;
+        return call;
+    }
+
+    // The first program's windows besides the one given: its error boxes.
+    std::vector<WindowId> OtherWindows(WindowId window) const {
+        std::vector<WindowId> others =
+            first_->Screen().VisibleWindows(".", first_->Process().Pid());
+        std::erase(others, window);
+        return others;
+    }
+
+    // The process's resident memory, from the system's account of it.
+    static long ResidentKiB(qint64 pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:")) {
+                return std::stol(line.substr(6));
+            }
+        }
+        throw std::runtime_error("no resident memory for process " + std::to_string(pid));
     }
 
     // How many windows matching the pattern any program shows.
@@ -177,29 +219,92 @@ TEST_F(SingleViewer, AStartBehindAViewerThatDoesNotAnswerRunsOnItsOwn) {
     EXPECT_TRUE(second_->Process().Running());
 }
 
-TEST_F(SingleViewer, ACallWithAPathThatIsNotAbsoluteOrHoldsANulIsRefused) {
+TEST_F(SingleViewer, ACallWithAPathThatIsNotAbsoluteHoldsANulOrIsTooLongIsRefused) {
     first_ = Start({"alpha.qvl"});
     const WindowId viewer = first_->AwaitViewer();
     ExpectShows(*first_, viewer, alpha_, "started on alpha.qvl");
-    QDBusConnection bus = QDBusConnection::connectToBus(
-        session_.Environment().value("DBUS_SESSION_BUS_ADDRESS"), "single-viewer-test");
-    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+    QDBusConnection bus = Connect();
     const QByteArray bravo = QDir(mapDirectory_.path()).filePath("bravo.qvl").toLocal8Bit();
-    // Cut at the NUL, the second would name bravo.qvl.
-    for (const QByteArray& path :
-         {QByteArray("bravo.qvl"), bravo + QByteArray("\0x", 2), QByteArray()}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            "org.gravlok.viewer", "/org/gravlok/viewer", "org.gravlok.viewer", "Open");
-        call << path;
-        const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
-        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage) << path.toStdString();
-        EXPECT_EQ(answer.errorName(), QDBusError::errorString(QDBusError::InvalidArgs))
-            << path.toStdString();
+    const struct {
+        const char* name;
+        QByteArray path;
+    } refused[] = {
+        {"relative", "bravo.qvl"},
+        // Cut at the NUL, it would name bravo.qvl.
+        {"with a NUL", bravo + QByteArray("\0x", 2)},
+        {"empty", {}},
+        // No room for the NUL the system wants after it.
+        {"of PATH_MAX bytes", '/' + QByteArray(PATH_MAX - 1, 'a')},
+        {"of a million bytes", '/' + QByteArray(1 << 20, 'a')},
+    };
+    for (const auto& item : refused) {
+        const QDBusMessage answer = bus.call(OpenCall(item.path), QDBus::Block, 5000);
+        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage) << item.name;
+        EXPECT_EQ(answer.errorName().toStdString(),
+                  QDBusError::errorString(QDBusError::InvalidArgs).toStdString())
+            << item.name;
     }
-    QDBusConnection::disconnectFromBus("single-viewer-test");
+    EXPECT_TRUE(OtherWindows(viewer).empty()) << "a refused call showed a box";
+
+    // A long path that is allowed is named in a box of ordinary size.
+    const QByteArray longPath = bravo + '/' + QByteArray(PATH_MAX - bravo.size() - 10, 'a');
+    EXPECT_EQ(bus.call(OpenCall(longPath), QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    std::vector<WindowId> boxes;
+    ASSERT_TRUE(Await([&] { return !(boxes = OtherWindows(viewer)).empty(); }))
+        << "no error box named the long path";
+    const QSize size = first_->Screen().ClientRect(boxes.front()).size();
+    EXPECT_TRUE(size.width() <= 640 && size.height() <= 240)
+        << "the error box is " << size.width() << " x " << size.height();
+    first_->AwaitActive(boxes.front());
+    first_->Screen().PressKeys("Return");
+    EXPECT_TRUE(first_->AwaitGone(boxes.front()));
+
     // The viewer goes on as it was, and still takes a path it can open.
     ExpectHandedOver({"bravo.qvl"});
     ExpectShows(*first_, viewer, bravo_, "after bravo.qvl was handed over");
+}
+
+TEST_F(SingleViewer, AFloodOfCallsWaitsBehindOneErrorBoxAndTheLatestPathWins) {
+    first_ = Start({"alpha.qvl"});
+    const WindowId viewer = first_->AwaitViewer();
+    ExpectShows(*first_, viewer, alpha_, "started on alpha.qvl");
+    const qint64 pid = first_->Process().Pid();
+    const long residentBefore = ResidentKiB(pid);
+    QDBusConnection bus = Connect();
+    // Maps that are not there, each of which would have a box of its own, then one that is.
+    constexpr int Calls = 1000;
+    const QDir maps(mapDirectory_.path());
+    std::vector<QDBusPendingCall> answers;
+    for (int call = 1; call <= Calls; ++call) {
+        const QString name = call < Calls ? QString("missing-%1.qvl").arg(call) : "bravo.qvl";
+        answers.push_back(bus.asyncCall(OpenCall(maps.filePath(name).toLocal8Bit())));
+    }
+    int unanswered = 0;
+    for (QDBusPendingCall& answer : answers) {
+        answer.waitForFinished();
+        unanswered += answer.isError() ? 1 : 0;
+    }
+    EXPECT_EQ(unanswered, 0) << "calls that were not taken";
+
+    std::vector<WindowId> boxes;
+    ASSERT_TRUE(Await([&] { return !(boxes = OtherWindows(viewer)).empty(); }))
+        << "no error box appeared";
+    EXPECT_EQ(boxes.size(), 1u) << "error boxes stand one over another";
+    // The viewer answers at once, the box standing.
+    QDBusMessage ping = QDBusMessage::createMethodCall("org.gravlok.viewer", "/org/gravlok/viewer",
+                                                       "org.freedesktop.DBus.Peer", "Ping");
+    EXPECT_EQ(bus.call(ping, QDBus::Block, 500).type(), QDBusMessage::ReplyMessage);
+    // A box for each call would take some hundred megabytes.
+    const long residentAfter = ResidentKiB(pid);
+    EXPECT_LT(residentAfter - residentBefore, 20 * 1024)
+        << "resident memory grew from " << residentBefore << " to " << residentAfter << " KiB";
+
+    // Once the box is closed, the latest path opens, without a box for the others.
+    first_->AwaitActive(boxes.front());
+    first_->Screen().PressKeys("Return");
+    EXPECT_TRUE(first_->AwaitGone(boxes.front()));
+    ExpectShows(*first_, viewer, bravo_, "after the flood");
+    EXPECT_TRUE(OtherWindows(viewer).empty()) << "another box followed";
 }
 
 }  // namespace

@@ -146,6 +146,66 @@ class ViewerEndToEnd : public ::testing::Test {
 
     QImage Expected(const FixtureMap& grid) { return expected_.Of(grid); }
 
+    // The toolkit's standard error box with the program's caption and the text, shown by the
+    // test program itself and closed again, as its client area looks once painted; null (with
+    // a failure) when it did not paint.
+    QImage ReferenceErrorBox(const QString& text) {
+        ChildProcess box(QCoreApplication::applicationFilePath(),
+                         {ShowErrorBoxSwitch, ViewerTitle, text}, session_.Environment());
+        std::optional<WindowId> boxWindow;
+        Await([&] {
+            const auto windows = Screen().VisibleWindows(".", box.Pid());
+            if (!windows.empty()) {
+                boxWindow = windows.front();
+            }
+            return boxWindow.has_value();
+        });
+        if (!boxWindow) {
+            ADD_FAILURE() << "the reference error box did not appear";
+            return {};
+        }
+        viewer_->AwaitActive(*boxWindow);
+        // Painted once two screenshots a moment apart agree and show more than one colour.
+        QImage reference;
+        QImage previous;
+        const bool painted = Await([&] {
+            reference = Screen().Screenshot().copy(Screen().ClientRect(*boxWindow));
+            const bool settled =
+                reference == previous && !reference.isNull() &&
+                CountOtherThan(reference, reference.rect(), reference.pixel(0, 0)) > 0;
+            previous = reference;
+            return settled;
+        });
+        Screen().PressKeys("Return");
+        EXPECT_TRUE(box.WaitForExit(ExitTimeout));
+        if (!painted) {
+            ADD_FAILURE() << "the reference error box did not paint";
+            return {};
+        }
+        return reference;
+    }
+
+    // Waits for the program's error box over the window and for it to look like the reference;
+    // the box, or nothing (with a failure) when none appeared.
+    std::optional<WindowId> ExpectErrorBox(WindowId over, const QImage& reference,
+                                           const std::string& when) {
+        const std::optional<WindowId> box = AwaitOtherWindow(over);
+        if (!box) {
+            ADD_FAILURE() << when << ": no error box appeared";
+            return box;
+        }
+        EXPECT_EQ(Screen().Caption(*box), ViewerTitle) << when;
+        // A freshly mapped box is black until it has painted.
+        QImage shown;
+        EXPECT_TRUE(Await([&] {
+            shown = Screen().Screenshot().copy(Screen().ClientRect(*box));
+            return shown == reference;
+        })) << when
+            << ": the error box, " << shown.width() << " x " << shown.height()
+            << ", is not the standard one with its text";
+        return box;
+    }
+
     void ExpectPicture(WindowId viewer, const FixtureMap& grid, const std::string& when) {
         QString why;
         EXPECT_TRUE(viewer_->AwaitPicture(viewer, Expected(grid), &why))
@@ -228,6 +288,31 @@ class ViewerEndToEnd : public ::testing::Test {
         return copied;
     }
 
+    QString FileUri(const QString& name) const {
+        return QUrl::fromLocalFile(PathOf(name)).toString();
+    }
+
+    // Drags the URI list from the tests' file manager onto the screen point and lets it go
+    // there. The file manager runs on until the next drag or the test's end, for the drop to
+    // read its data.
+    void DropFromFileManager(const QString& uris, QPoint onto) {
+        fileManager_ = StartDragSource(session_, uris, {1200, 100});
+        std::optional<WindowId> source;
+        Await([&] {
+            const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption),
+                                                         fileManager_->Pid());
+            if (!windows.empty()) {
+                source = windows.front();
+            }
+            return source.has_value();
+        });
+        if (!source) {
+            throw std::runtime_error("the drag source did not appear");
+        }
+        viewer_->AwaitActive(*source);
+        Screen().Drag(Screen().ClientRect(*source).center(), onto);
+    }
+
     bool AwaitCaption(WindowId window, const QString& caption) {
         return Await([&] { return Screen().Caption(window) == caption; });
     }
@@ -238,6 +323,7 @@ class ViewerEndToEnd : public ::testing::Test {
     std::vector<ListedMap> maps_;
     FixtureMap grid_ = FreshGrid();
     std::unique_ptr<ViewerDriver> viewer_;
+    std::unique_ptr<ChildProcess> fileManager_;
 };
 
 TEST_F(ViewerEndToEnd, StartShowsOnlyTheBrowserListingTheMapsInOrder) {
@@ -475,37 +561,11 @@ TEST_F(ViewerEndToEnd, CaptionSaysPausedAndThePictureStaysWhileAnotherProgramIsA
 }
 
 TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn) {
-    // The toolkit's standard error box with the expected caption and text, for comparison.
-    QImage reference;
-    {
-        const WindowId browser = viewer_->AwaitBrowser();
-        ChildProcess box(QCoreApplication::applicationFilePath(),
-                         {ShowErrorBoxSwitch, ViewerTitle, MissingFileMessage},
-                         session_.Environment());
-        std::optional<WindowId> boxWindow;
-        ASSERT_TRUE(Await([&] {
-            const auto windows = Screen().VisibleWindows(".", box.Pid());
-            if (!windows.empty()) {
-                boxWindow = windows.front();
-            }
-            return boxWindow.has_value();
-        }));
-        viewer_->AwaitActive(*boxWindow);
-        // Painted once two screenshots a moment apart agree and show more than one colour.
-        QImage previous;
-        ASSERT_TRUE(Await([&] {
-            reference = Screen().Screenshot().copy(Screen().ClientRect(*boxWindow));
-            const bool settled =
-                reference == previous && !reference.isNull() &&
-                CountOtherThan(reference, reference.rect(), reference.pixel(0, 0)) > 0;
-            previous = reference;
-            return settled;
-        })) << "the reference error box did not paint";
-        Screen().PressKeys("Return");
-        EXPECT_TRUE(box.WaitForExit(ExitTimeout));
-        Screen().Activate(browser);
-        viewer_->AwaitActive(browser);
-    }
+    const WindowId browser = viewer_->AwaitBrowser();
+    const QImage reference = ReferenceErrorBox(MissingFileMessage);
+    ASSERT_FALSE(reference.isNull());
+    Screen().Activate(browser);
+    viewer_->AwaitActive(browser);
 
     const WindowId viewer = OpenFromBrowser(2);
     const QImage before = viewer_->PictureOnScreen(viewer);
@@ -517,27 +577,10 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
         Screen().PressKeys("Next");
     }
 
-    std::optional<WindowId> errorBox;
-    ASSERT_TRUE(Await([&] {
-        for (WindowId window : Screen().VisibleWindows(".", viewer_->Process().Pid())) {
-            if (window != viewer) {
-                errorBox = window;
-            }
-        }
-        return errorBox.has_value();
-    })) << "no error box appeared";
-    EXPECT_EQ(Screen().Caption(*errorBox), ViewerTitle);
+    const std::optional<WindowId> errorBox =
+        ExpectErrorBox(viewer, reference, "stepping onto delta.qvl");
+    ASSERT_TRUE(errorBox);
     viewer_->AwaitActive(*errorBox);
-    // A freshly mapped box is black until it has painted: wait for the picture to settle.
-    QImage shown;
-    Await([&] {
-        shown = Screen().Screenshot().copy(Screen().ClientRect(*errorBox));
-        return shown == reference;
-    });
-    EXPECT_EQ(shown.size(), reference.size()) << "the error box differs from the standard one";
-    EXPECT_TRUE(shown == reference)
-        << "the error box does not look like the standard one reading \""
-        << MissingFileMessage.toStdString() << "\"";
 
     Screen().PressKeys("Return");
     EXPECT_TRUE(viewer_->AwaitGone(*errorBox)) << "Enter did not close the error box";
@@ -557,6 +600,59 @@ TEST_F(ViewerEndToEnd, SteppingOntoADeletedMapShowsTheErrorBoxAndTheViewerGoesOn
     Screen().PressKeys("Prior");
     grid_ = grid_.OverlaidBy(maps_[2].map);
     ExpectPicture(viewer, grid_, "after stepping back over where the missing map was");
+}
+
+TEST_F(ViewerEndToEnd, KeysInAHurryStopAtTheBoxOfAMapThatCannotBeRead) {
+    viewer_->AwaitBrowser();
+    const QImage reference = ReferenceErrorBox("File access denied.");
+    ASSERT_FALSE(reference.isNull());
+    // Bravo.qvl, between alpha.qvl and charlie.qvl, of mode 000; the program without root's
+    // power to read any file, as a user runs it.
+    ASSERT_TRUE(QFile::setPermissions(PathOf(maps_[1].name), {}));
+    viewer_.reset();
+    viewer_ = std::make_unique<ViewerDriver>(
+        session_, mapDirectory_.path(),
+        QStringList{"--bounding-set", "-dac_override,-dac_read_search", "--", ViewerProgram()},
+        GRAVLOK_E2E_SETPRIV);
+    const WindowId browser = viewer_->AwaitBrowser();
+    const QImage namingBravo = expected_.WithOverlay(maps_[0].map, maps_[1].name);
+    struct Hurry {
+        const char* first;
+        const char* keys;
+    };
+    // The second key comes before the first one's read has run; Esc would end the program.
+    const Hurry hurries[] = {{"", "Next Next"}, {"space", "Next Escape"}};
+    for (const Hurry& hurry : hurries) {
+        const std::string keys = std::string(hurry.first) + " then " + hurry.keys;
+        const WindowId viewer = OpenFromBrowser(0);
+        if (*hurry.first != '\0') {
+            Screen().PressKeys(hurry.first);
+        }
+        {
+            // Held still, the viewer finds both keys waiting, as after a busy moment.
+            const HeldStill stalled(viewer_->Process().Pid());
+            Screen().PressKeys(hurry.keys, 0);
+        }
+        const std::optional<WindowId> box = ExpectErrorBox(viewer, reference, keys);
+        ASSERT_TRUE(box);
+        // Over alpha.qvl's grid, the overlay naming the map that could not be read.
+        EXPECT_TRUE(Await([&] {
+            return viewer_->PictureOnScreen(viewer).copy(OverlaySecondLine) ==
+                   namingBravo.copy(OverlaySecondLine);
+        })) << keys
+            << ": the overlay does not name Bravo.qvl";
+        viewer_->AwaitActive(*box);
+        Screen().PressKeys("Return");
+        EXPECT_TRUE(viewer_->AwaitGone(*box)) << keys;
+        ExpectPicture(viewer, grid_, keys + ", after the box");
+        // The viewer stayed on Bravo.qvl: the next map is charlie.qvl.
+        viewer_->AwaitActive(viewer);
+        Screen().PressKeys("Next");
+        grid_ = grid_.OverlaidBy(maps_[2].map);
+        ExpectPicture(viewer, grid_, keys + ", then Page Down");
+        ClickBrowserButton(viewer);
+        viewer_->AwaitActive(browser);
+    }
 }
 
 TEST_F(ViewerEndToEnd, TheCommandLineOpensAMapInTheViewerADirectoryInTheBrowserOrSaysWhyNot) {
@@ -593,24 +689,32 @@ TEST_F(ViewerEndToEnd, MapsDraggedFromAnotherProgramAndDroppedOnTheBrowserOpenTh
     const WindowId browser = viewer_->AwaitBrowser();
     viewer_->AwaitActive(browser);
     // As a file manager drags two files, with a comment line, which a URI list may hold.
-    const QString uris = "# dragged by the tests\r\n" +
-                         QUrl::fromLocalFile(PathOf(maps_[3].name)).toString() + "\r\n" +
-                         QUrl::fromLocalFile(PathOf(maps_[0].name)).toString() + "\r\n";
-    ChildProcess source(QCoreApplication::applicationFilePath(),
-                        {DragSourceSwitch, uris, "1200", "100"}, session_.Environment());
-    std::optional<WindowId> sourceWindow;
-    ASSERT_TRUE(Await([&] {
-        const auto windows = Screen().VisibleWindows(QString("^%1$").arg(DragSourceCaption));
-        if (!windows.empty()) {
-            sourceWindow = windows.front();
-        }
-        return sourceWindow.has_value();
-    })) << "the drag source did not appear";
-    viewer_->AwaitActive(*sourceWindow);
-    Screen().Drag(Screen().ClientRect(*sourceWindow).center(),
-                  Screen().ClientRect(browser).center());
+    const QString uris = "# dragged by the tests\r\n" + FileUri(maps_[3].name) + "\r\n" +
+                         FileUri(maps_[0].name) + "\r\n";
+    DropFromFileManager(uris, Screen().ClientRect(browser).center());
     const WindowId viewer = viewer_->AwaitViewer();
     ExpectPicture(viewer, grid_.OverlaidBy(maps_[3].map), "after the drop of delta.qvl");
+}
+
+TEST_F(ViewerEndToEnd, AMapDroppedOnTheViewersPictureOrToolbarOpensThere) {
+    const WindowId viewer = OpenFromBrowser(0);
+    const QRect client = Screen().ClientRect(viewer);
+    struct Drop {
+        const char* onto;
+        QPoint at;
+        std::size_t map;
+    };
+    // The toolbar's point lies right of its buttons.
+    const Drop drops[] = {{"the picture", client.center(), 3},
+                          {"the toolbar", client.topLeft() + QPoint(500, ToolbarHeight / 2), 2}};
+    for (const Drop& drop : drops) {
+        // The file manager stays in front: the viewer is paused, and shows the map all the same.
+        DropFromFileManager(FileUri(maps_[drop.map].name) + "\r\n", drop.at);
+        grid_ = grid_.OverlaidBy(maps_[drop.map].map);
+        ExpectPicture(
+            viewer, grid_,
+            "after " + maps_[drop.map].name.toStdString() + " was dropped on " + drop.onto);
+    }
 }
 
 // Starts xlogo, as an editor beside the viewer, and waits until it has the focus.

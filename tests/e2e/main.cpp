@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "DragSource.h"
 #include "ErrorBoxReference.h"
 #include "FrameReference.h"
 #include "ToolTipReference.h"
@@ -12,9 +11,6 @@
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], gravlok::e2e::ShowErrorBoxSwitch) == 0) {
         return gravlok::e2e::ShowErrorBox(argc, argv);
-    }
-    if (argc == 5 && std::strcmp(argv[1], gravlok::e2e::DragSourceSwitch) == 0) {
-        return gravlok::e2e::RunDragSource(argc, argv);
     }
     if (argc == 3 && std::strcmp(argv[1], gravlok::e2e::ShowToolTipSwitch) == 0) {
         return gravlok::e2e::ShowToolTip(argc, argv);

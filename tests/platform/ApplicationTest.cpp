@@ -94,6 +94,36 @@ TEST(ApplicationErrorBox, IsAModalErrorBoxWithTheTitleAndAnOkButton) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST(ApplicationErrorBox, ShowsALongPathCutInTheMiddleInABoxOfOrdinarySize) {
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"a path near the system's limit", u'/' + QString(4000, u'a') + QStringLiteral("/x.qvl")},
+        {"a path of a million bytes", u'/' + QString(1 << 20, u'a') + QStringLiteral("/x.qvl")},
+        {"a long path with spaces",
+         QStringLiteral("/a b").repeated(1000) + QStringLiteral("/x.qvl")},
+    };
+    for (const auto& item : cases) {
+        const QString message = u'"' + item.path + QStringLiteral("\": File not found");
+        QString text;
+        QSize size;
+        QTimer::singleShot(0, &App(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            size = box->size();
+            box->button(QMessageBox::Ok)->click();
+        });
+        App().ShowException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+        EXPECT_TRUE(text.contains(u'…')) << item.name;
+        EXPECT_TRUE(text.startsWith(message.left(4))) << item.name;
+        EXPECT_TRUE(text.endsWith(QStringLiteral("/x.qvl\": File not found."))) << item.name;
+        EXPECT_LE(size.width(), 640) << item.name;
+        EXPECT_LE(size.height(), 240) << item.name;
+    }
+}
+
 TEST(ApplicationMainForm, IsTheWindowNamedAndClosingItEndsTheLoop) {
     Form first;
     Form second;

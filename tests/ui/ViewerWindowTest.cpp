@@ -19,6 +19,7 @@
 #include "ChangeWatch.h"
 #include "DisplayModeSource.h"
 #include "LegendWindow.h"
+#include "OrdinaryUser.h"
 #include "TileLegend.h"
 #include "ViewerFixture.h"
 #include "WidgetTestHelpers.h"
@@ -240,6 +241,33 @@ TEST_F(ViewerFixture, KeysQueuedTogetherShareOneReadOfTheirMapAndStillTakeTheirS
     std::filesystem::remove(maps / "B.qvl");
     QueueKeys(std::vector<Qt::Key>(10, Qt::Key_Right));
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
+}
+
+TEST_F(ViewerFixture, AStepsReadRunsBeforeTheNextKeysStepAndItsErrorStopsTheKeysThere) {
+    // B.qvl may be read by no one but root.
+    std::filesystem::permissions(maps.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(maps / "B.qvl", std::filesystem::perms::none);
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+    } cases[] = {
+        {"Page Down twice", {Qt::Key_PageDown, Qt::Key_PageDown}},
+        {"Page Down and Esc", {Qt::Key_PageDown, Qt::Key_Escape}},
+    };
+    for (const auto& item : cases) {
+        OpenMap(0);
+        errors.boxes.clear();
+        {
+            const OrdinaryUser user;
+            QueueKeys(item.keys);
+        }
+        EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File access denied.")})
+            << item.name;
+        // The second key did nothing of its own: the viewer stays on B.qvl, over a.qvl's grid.
+        EXPECT_EQ(Form2->CurrentMapPath(), maps / "B.qvl") << item.name;
+        EXPECT_TRUE(Form1->isVisible()) << item.name;
+        EXPECT_EQ(Form1->MapCells, Uniform('1')) << item.name;
+    }
 }
 
 TEST_F(ViewerFixture, AReadThatDoesNotWaitComesAfterTheOneAKeyLeftWaiting) {
