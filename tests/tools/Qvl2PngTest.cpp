@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FullDisk.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,6 +277,46 @@ TEST_F(Qvl2PngTool, AFailedWriteLeavesTheOldPictureAndNoTemporaryFile) {
     EXPECT_TRUE(HasLine(run.output, At("a.qvl") + ": Cannot write " + At("a.png") + ": I/O error " +
                                         std::to_string(EFBIG) + "."))
         << run.output;
+    EXPECT_EQ(Contents(), before);
+}
+
+// On a full disk every kind of output fails whole: the old file stays as it was and nothing is
+// left beside it.
+TEST_F(Qvl2PngTool, OnAFullDiskEveryOutputLeavesTheOldFileAsItWas) {
+    const gravlok::FullDisk disk(At("full"));
+    if (!disk.Refused().empty()) {
+        GTEST_SKIP() << disk.Refused();
+    }
+    WriteMap(At("a.qvl"), '2');
+    WriteMap(At("b.qvl"), 'p');
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;
+        int exitCode;
+    } cases[] = {
+        {"a picture", {At("a.qvl"), "-o", disk.At("")}, disk.At("a.png"), 1},
+        {"a sheet", {"--sheet", disk.At("sheet.png"), At("a.qvl")}, disk.At("sheet.png"), 1},
+        {"a legend", {"--legend", disk.At("legend.bmp")}, disk.At("legend.bmp"), 1},
+        {"a difference",
+         {"--diff", At("a.qvl"), At("b.qvl"), disk.At("d.png")},
+         disk.At("d.png"),
+         2},
+        {"a thumbnail", {"--thumbnail", "256", At("a.qvl"), disk.At("t.png")}, disk.At("t.png"), 1},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.output, "the old picture");
+    }
+    ASSERT_TRUE(disk.Fill());
+    const auto before = Contents();
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("Cannot write " + c.output + ": Disk full."), std::string::npos)
+            << c.name << "\n"
+            << run.output;
+        EXPECT_EQ(ReadFile(c.output), "the old picture") << c.name;
+    }
     EXPECT_EQ(Contents(), before);
 }
 
