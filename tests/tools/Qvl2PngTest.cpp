@@ -202,7 +202,7 @@ TEST_F(Qvl2PngTool, NamesAreTakenByteForByte) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Picture(output + "/\xFF.png").size(), QSize(640, 450)) << run.output;
     EXPECT_EQ(Picture(output + "/" + longest + ".png").size(), QSize(640, 450)) << run.output;
-    EXPECT_TRUE(HasLine(run.output, At("gone\xFE.qvl") + ": File not found.")) << run.output;
+    EXPECT_TRUE(HasLine(run.output, At("gone\\xFE.qvl") + ": File not found.")) << run.output;
 }
 
 TEST_F(Qvl2PngTool, EachMapStartsFromAFreshGrid) {
@@ -1068,6 +1068,63 @@ TEST_F(Qvl2PngTool, PicturesAreWrittenInTheFormatTheirNameEndsIn) {
         EXPECT_NE(run.output.find(c.error), std::string::npos) << c.error << "\n" << run.output;
     }
     EXPECT_EQ(Contents(), before);
+}
+
+// A name that holds a line end, a tab, a backslash, a control byte or bytes that are no UTF-8
+// is written escaped in every line that names it, so each line stays one line of its fields.
+TEST_F(Qvl2PngTool, NamesThatWouldBreakALineAreWrittenEscaped) {
+    const struct {
+        std::string name;
+        std::string written;
+    } names[] = {
+        {"tab\there.qvl", "tab\\there.qvl"},
+        {"line\nend.qvl", "line\\nend.qvl"},
+        {"carriage\rreturn.qvl", "carriage\\rreturn.qvl"},
+        {"back\\slash.qvl", "back\\\\slash.qvl"},
+        {"\xFF\xFE.qvl", "\\xFF\\xFE.qvl"},
+        {"escape\x1B[2J.qvl", "escape\\x1B[2J.qvl"},
+        {"cut\xC3.qvl", "cut\\xC3.qvl"},
+        {"l\xC3\xBC\xE2\x82\xAC.qvl", "l\xC3\xBC\xE2\x82\xAC.qvl"},
+    };
+    std::vector<std::string> maps;
+    for (const auto& n : names) {
+        WriteFile(At(n.name), MapText([](auto& lines) { lines[0][0] = 'a'; }));
+        maps.push_back(At(n.name));
+    }
+    const std::string gone = At("gone\n.qvl");
+    const std::string goneLine = At("gone\\n.qvl") + ": File not found.";
+    maps.push_back(gone);
+    const auto withMaps = [&](const std::string& option) {
+        std::vector<std::string> arguments{option};
+        arguments.insert(arguments.end(), maps.begin(), maps.end());
+        return arguments;
+    };
+    const ToolRun stats = Qvl2Png(withMaps("--stats"), RLIM_INFINITY, Errors::Dropped);
+    const ToolRun check = Qvl2Png(withMaps("--check"), RLIM_INFINITY, Errors::Dropped);
+    for (const auto& n : names) {
+        EXPECT_EQ(LinesStartingWith(stats.output, At(n.written) + "\t").size(), 65u) << n.written;
+        EXPECT_EQ(LinesStartingWith(check.output, At(n.written) + ": row 0, column 0: ").size(), 1u)
+            << n.written;
+    }
+    for (const ToolRun* run : {&stats, &check}) {
+        EXPECT_EQ(std::count(run->output.begin(), run->output.end(), '\n'),
+                  static_cast<std::ptrdiff_t>(LinesStartingWith(run->output, At("")).size()))
+            << "a line that starts with no name:\n"
+            << run->output;
+    }
+    for (const std::vector<std::string>& arguments :
+         {withMaps("--stats"), withMaps("--check"),
+          std::vector<std::string>{"--describe", gone, "0", "0"},
+          std::vector<std::string>{"--diff", gone, maps[0], At("d.png")},
+          std::vector<std::string>{gone}}) {
+        const ToolRun run = Qvl2Png(arguments);
+        EXPECT_TRUE(HasLine(run.output, goneLine)) << testing::PrintToString(arguments) << "\n"
+                                                   << run.output;
+    }
+    // QTemporaryDir cannot name every byte of them.
+    for (const std::string& map : maps) {
+        fs::remove(map);
+    }
 }
 
 TEST_F(Qvl2PngTool, StatsCountEachMapsCellsByTileByOtherByteAndUnread) {

@@ -25,6 +25,7 @@
 
 #include "CellDescription.h"
 #include "ErrorText.h"
+#include "EscapedName.h"
 #include "FindingMarks.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
@@ -102,6 +103,8 @@ const char* const Description =
     "session that is there already is left as it is.\n"
     "A map that cannot be read gets the message the viewer's error box would show, after the\n"
     "map's name; the other maps are still drawn, and the exit status is 1 at the end.\n"
+    "In every line of output a name has TAB, LF, CR and backslash written as \\t, \\n, \\r and\n"
+    "\\\\, and every other control byte or byte that is no UTF-8 as \\xHH.\n"
     "A picture, sheet or thumbnail is written whole or not at all, and a link at its name is\n"
     "replaced, not followed. Nothing is drawn, and the exit status is 2, when options do not\n"
     "go together, when DIR cannot take the pictures, when a picture, the sheet or the\n"
@@ -167,17 +170,18 @@ std::string PrepareOutputDirectory(const std::filesystem::path& directory) {
     const std::filesystem::file_status status = std::filesystem::status(directory, error);
     if (std::filesystem::is_directory(status)) {
         if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-            return directory.native() +
+            return gravlok::EscapedName(directory.native()) +
                    ": Cannot write into this directory: " + FailedBecause(errno);
         }
         return {};
     }
     if (std::filesystem::exists(status)) {
-        return directory.native() + ": Not a directory.";
+        return gravlok::EscapedName(directory.native()) + ": Not a directory.";
     }
     std::filesystem::create_directories(directory, error);
     if (error) {
-        return directory.native() + ": Cannot make this directory: " + FailedBecause(error.value());
+        return gravlok::EscapedName(directory.native()) +
+               ": Cannot make this directory: " + FailedBecause(error.value());
     }
     return {};
 }
@@ -267,14 +271,15 @@ bool WritePicture(const QImage& picture, const std::filesystem::path& path, cons
     QByteArray encoded;
     QBuffer buffer(&encoded);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, format.constData())) {
-        PrintError(name + ": Cannot encode its picture.");
+        PrintError(gravlok::EscapedName(name) + ": Cannot encode its picture.");
         return false;
     }
     try {
         gravlok::ReplaceFile(path, std::string_view(encoded.constData(), encoded.size()),
                              permissions);
     } catch (const gravlok::IoError& error) {
-        PrintError(name + ": Cannot write " + path.native() + ": " +
+        PrintError(gravlok::EscapedName(name) + ": Cannot write " +
+                   gravlok::EscapedName(path.native()) + ": " +
                    gravlok::ErrorText(std::string(error.what())));
         return false;
     }
@@ -289,7 +294,8 @@ std::optional<QByteArray> FormatFor(const std::filesystem::path& path) {
     if (!ending.isEmpty() && known.contains(ending)) {
         return ending;
     }
-    PrintError("qvl2png: " + path.native() + ": No image format is known by " +
+    PrintError("qvl2png: " + gravlok::EscapedName(path.native()) +
+               ": No image format is known by " +
                (ending.isEmpty() ? std::string("a name without an ending")
                                  : "the ending ." + ending.toStdString()) +
                "; the formats here are ." + known.join(", .").toStdString() + ".");
@@ -336,7 +342,7 @@ int DrawPictures(const std::vector<std::string>& maps, const std::filesystem::pa
         std::string error;
         const std::optional<QImage> picture = DrawMap(*frame, job.map, settings, error);
         if (!picture) {
-            PrintError(job.map + ": " + error);
+            PrintError(gravlok::EscapedName(job.map) + ": " + error);
         }
         allDrawn = picture && WritePicture(*picture, job.picture, job.map) && allDrawn;
     }
@@ -366,7 +372,7 @@ std::optional<std::string> DrawMapInto(gravlok::OffscreenFrame& frame, const std
 bool NamesAPngSheet(const std::filesystem::path& sheetPath) {
     const std::optional<QByteArray> format = FormatFor(sheetPath);
     if (format && *format != "png") {
-        PrintError("qvl2png: " + sheetPath.native() +
+        PrintError("qvl2png: " + gravlok::EscapedName(sheetPath.native()) +
                    ": A sheet is written as PNG only, a row at a time; name it .png.");
     }
     return format && *format == "png";
@@ -395,7 +401,7 @@ int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::pa
         try {
             file.emplace(sheetPath, 0666);
         } catch (const gravlok::IoError& error) {
-            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+            PrintError("qvl2png: Cannot write " + gravlok::EscapedName(sheetPath.native()) + ": " +
                        gravlok::ErrorText(std::string(error.what())));
             return 1;
         }
@@ -435,7 +441,7 @@ int WriteSheet(const std::vector<std::string>& maps, const std::filesystem::path
                 QString label = QString::fromStdString(gravlok::MapFileName(map));
                 const std::optional<std::string> error = DrawMapInto(frame, map, settings, drawn);
                 if (error) {
-                    PrintError(map + ": " + *error);
+                    PrintError(gravlok::EscapedName(map) + ": " + *error);
                     label += QStringLiteral(": ") + QString::fromStdString(*error);
                     allDrawn = false;
                 }
@@ -445,11 +451,11 @@ int WriteSheet(const std::vector<std::string>& maps, const std::filesystem::path
         png.End();
         file->Commit();
     } catch (const gravlok::PngError& error) {
-        PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+        PrintError("qvl2png: Cannot write " + gravlok::EscapedName(sheetPath.native()) + ": " +
                    (writeError.empty() ? std::string(error.what()) + "." : writeError));
         return 1;
     } catch (const gravlok::IoError& error) {
-        PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+        PrintError("qvl2png: Cannot write " + gravlok::EscapedName(sheetPath.native()) + ": " +
                    gravlok::ErrorText(std::string(error.what())));
         return 1;
     }
@@ -478,17 +484,19 @@ int CheckMaps(const std::vector<std::string>& maps) {
         try {
             findings = gravlok::CheckMapFile(map, ListedFindings + 1);
         } catch (const gravlok::IoError& error) {
-            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
             allClean = false;
             continue;
         }
         const std::size_t listed = std::min(findings.size(), ListedFindings);
+        const std::string name = gravlok::EscapedName(map);
         for (const gravlok::MapFinding& finding : std::span(findings).first(listed)) {
-            std::printf("%s: row %d, column %d: %s\n", map.c_str(), finding.Row, finding.Column,
+            std::printf("%s: row %d, column %d: %s\n", name.c_str(), finding.Row, finding.Column,
                         finding.Message.c_str());
         }
         if (findings.size() > listed) {
-            std::printf("%s: The check stopped after %zu findings.\n", map.c_str(), listed);
+            std::printf("%s: The check stopped after %zu findings.\n", name.c_str(), listed);
         }
         allClean = allClean && findings.empty();
     }
@@ -501,7 +509,8 @@ int DescribeCell(const std::string& map, int row, int column) {
     try {
         gravlok::LoadMap(map, cells, bytes);
     } catch (const gravlok::IoError& error) {
-        PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+        PrintError(gravlok::EscapedName(map) + ": " +
+                   gravlok::ErrorText(std::string(error.what())));
         return 1;
     }
     std::printf("%s\n", gravlok::DescribeCell(cells, bytes, row, column).c_str());
@@ -514,17 +523,18 @@ int MakeTiledProject(const std::filesystem::path& directory,
                      const std::filesystem::path& extensions) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
-        PrintError(directory.native() + ": Not a directory.");
+        PrintError(gravlok::EscapedName(directory.native()) + ": Not a directory.");
         return UsageError;
     }
     const std::filesystem::path folder = std::filesystem::absolute(extensions, error);
     if (error || !std::filesystem::is_regular_file(folder / gravlok::TiledExtensionScript, error)) {
-        PrintError("qvl2png: " + extensions.native() + " holds no " +
+        PrintError("qvl2png: " + gravlok::EscapedName(extensions.native()) + " holds no " +
                    gravlok::TiledExtensionScript +
                    "; name the extension's folder with --tiled-extensions.");
         return UsageError;
     }
-    const std::string project = (directory / gravlok::TiledProjectFileName).native();
+    const std::string project =
+        gravlok::EscapedName((directory / gravlok::TiledProjectFileName).native());
     try {
         gravlok::WriteTiledProject(directory, folder);
     } catch (const gravlok::IoError& failure) {
@@ -560,20 +570,21 @@ QString Utf8(const std::string& text) {
 
 // The counts as lines of tab-separated fields: map, what is counted, tile, code, count, name.
 void PrintStats(const std::string& map, const gravlok::MapStats& stats) {
+    const std::string name = gravlok::EscapedName(map);
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
         const auto index = static_cast<std::size_t>(tile);
-        std::printf("%s\ttile\t%d\t%s\t%d\t%s\n", map.c_str(), tile,
+        std::printf("%s\ttile\t%d\t%s\t%d\t%s\n", name.c_str(), tile,
                     CodeText(gravlok::TileCodes[index]).c_str(), stats.Tiles[index],
                     std::string(gravlok::TileNames[index]).c_str());
     }
     for (const auto& [code, count] : stats.OtherBytes) {
-        std::printf("%s\tbyte\t%d\t%s\t%d\tno tile code, shown as tile %d\n", map.c_str(),
+        std::printf("%s\tbyte\t%d\t%s\t%d\tno tile code, shown as tile %d\n", name.c_str(),
                     gravlok::TileIndexOf(code), CodeText(code).c_str(), count,
                     gravlok::TileIndexOf(code));
     }
-    std::printf("%s\tunread\t0\t\t%d\tnot in the file, shown as tile 0\n", map.c_str(),
+    std::printf("%s\tunread\t0\t\t%d\tnot in the file, shown as tile 0\n", name.c_str(),
                 stats.Unread);
-    std::printf("%s\ttotal\t\t\t%zu\t\n", map.c_str(), gravlok::MapCellCount);
+    std::printf("%s\ttotal\t\t\t%zu\t\n", name.c_str(), gravlok::MapCellCount);
 }
 
 // The same counts for scripts. A name that is not valid UTF-8 has its stray bytes replaced, as
@@ -616,7 +627,8 @@ int CountMaps(const std::vector<std::string>& maps, bool json) {
         try {
             gravlok::LoadMap(map, cells, bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
             allRead = false;
             continue;
         }
@@ -659,7 +671,8 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
         try {
             gravlok::LoadMap(map, cells, bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
             return UsageError;
         }
     }
