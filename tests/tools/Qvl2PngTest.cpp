@@ -1178,6 +1178,54 @@ TEST_F(Qvl2PngTool, StatsCountEachMapsCellsByTileByOtherByteAndUnread) {
     EXPECT_EQ(counted, 2880);
 }
 
+// JSON holds text: a name is written escaped as in the lines, and its bytes in base64 where
+// they are not UTF-8, so that "\xFF\xFE" and the two U+FFFD it would decode to stay apart. Each
+// map's object is written as it is counted: the error of a later map follows it.
+TEST_F(Qvl2PngTool, StatsInJsonKeepEveryNameAndWriteEachMapAsItIsCounted) {
+    const struct {
+        std::string name;
+        std::string map;  // after the directory
+        QString base64;   // of the whole path; empty: none
+    } names[] = {
+        {"\xFF\xFE.qvl", "\\xFF\\xFE.qvl",
+         QByteArray::fromStdString(At("\xFF\xFE.qvl")).toBase64()},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.qvl", "\xEF\xBF\xBD\xEF\xBF\xBD.qvl", {}},
+        {"tab\t.qvl", "tab\\t.qvl", {}},
+    };
+    std::vector<std::string> arguments{"--stats", "--json"};
+    for (const auto& n : names) {
+        WriteMap(At(n.name), '2');
+        arguments.push_back(At(n.name));
+    }
+    WriteMap(At("last.qvl"), 'p');
+    arguments.push_back(At("gone.qvl"));
+    arguments.push_back(At("last.qvl"));
+
+    const ToolRun json = Qvl2Png(arguments, RLIM_INFINITY, Errors::Dropped);
+    EXPECT_EQ(json.exitCode, 1);
+    QJsonParseError error{};
+    const QJsonArray maps = QJsonDocument::fromJson(QByteArray::fromStdString(json.output), &error)
+                                .object()["maps"]
+                                .toArray();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.output;
+    ASSERT_EQ(maps.size(), 4) << json.output;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const QJsonObject map = maps.at(static_cast<qsizetype>(i)).toObject();
+        EXPECT_EQ(map["map"].toString().toStdString(), At(names[i].map)) << names[i].map;
+        EXPECT_EQ(map["map_base64"].toString(), names[i].base64) << names[i].map;
+        EXPECT_EQ(map.contains("map_base64"), !names[i].base64.isEmpty()) << names[i].map;
+    }
+    EXPECT_EQ(maps.at(3).toObject()["map"].toString().toStdString(), At("last.qvl"));
+
+    const std::string both = Qvl2Png(arguments).output;
+    const std::size_t gone = both.find(At("gone.qvl") + ": File not found.\n");
+    ASSERT_NE(gone, std::string::npos) << both;
+    EXPECT_LT(both.find("tab\\\\t.qvl"), gone) << both;
+    EXPECT_GT(both.find(At("last.qvl")), gone) << both;
+    // QTemporaryDir cannot name every byte of it.
+    fs::remove(At(names[0].name));
+}
+
 TEST_F(Qvl2PngTool, DiffListsAndOutlinesEachChangedCellAndExitsAsCmpDoes) {
     WriteFile(At("old.qvl"), MapText());
     WriteFile(At("new.qvl"), MapText([](auto& lines) {

@@ -88,7 +88,9 @@ const char* const Description =
     "--legend OUT draws the 62 tiles in index order with their code bytes and names.\n"
     "--stats counts each map's cells by tile, one tab-separated line each (map, \"tile\", index,\n"
     "code, count, name), then a line for each byte that is no tile code (\"byte\"), one for the\n"
-    "cells the file does not reach (\"unread\") and the total; with --json the same as JSON.\n"
+    "cells the file does not reach (\"unread\") and the total; with --json the same as JSON,\n"
+    "each map's object written as it is counted, its \"map\" the name escaped as in the lines\n"
+    "and, for a name that is not UTF-8, its bytes in base64 as \"map_base64\".\n"
     "--diff OLD NEW OUT draws NEW with each cell whose byte differs from OLD outlined, and\n"
     "prints each such cell: its row and column, the old byte and tile, the new byte and tile.\n"
     "The exit status is 0 when nothing differs, 1 when something does, 2 on trouble (as\n"
@@ -587,8 +589,9 @@ void PrintStats(const std::string& map, const gravlok::MapStats& stats) {
     std::printf("%s\ttotal\t\t\t%zu\t\n", name.c_str(), gravlok::MapCellCount);
 }
 
-// The same counts for scripts. A name that is not valid UTF-8 has its stray bytes replaced, as
-// JSON holds text only.
+// The same counts for scripts, one map's object. JSON holds text only: the name is written as
+// the lines write it, escaped, and a name that is not valid UTF-8 also comes as its bytes in
+// base64, so that no two names read the same.
 QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
     QJsonArray tiles;
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
@@ -608,19 +611,51 @@ QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
             {QStringLiteral("count"), count},
         });
     }
-    return {
-        {QStringLiteral("map"), Utf8(map)},
+    QJsonObject object{
+        {QStringLiteral("map"), Utf8(gravlok::EscapedName(map))},
         {QStringLiteral("tiles"), tiles},
         {QStringLiteral("otherBytes"), others},
         {QStringLiteral("unread"), stats.Unread},
         {QStringLiteral("total"), static_cast<qint64>(gravlok::MapCellCount)},
     };
+    if (!gravlok::IsUtf8(map)) {
+        object.insert(QStringLiteral("map_base64"),
+                      QString::fromLatin1(QByteArray::fromStdString(map).toBase64()));
+    }
+    return object;
 }
+
+// The JSON document {"maps": [...]} written a map at a time, each map's object as soon as it is
+// counted, so that its memory is one map's however many there are.
+class StatsDocument {
+  public:
+    StatsDocument() { std::fputs("{\n    \"maps\": [", stdout); }
+    ~StatsDocument() { std::fputs(empty_ ? "]\n}\n" : "\n    ]\n}\n", stdout); }
+    StatsDocument(const StatsDocument&) = delete;
+    StatsDocument& operator=(const StatsDocument&) = delete;
+
+    void Append(const QJsonObject& map) {
+        // Indented as the object would be inside the document.
+        const QByteArray text = QJsonDocument(map).toJson(QJsonDocument::Indented).trimmed();
+        std::fputs(empty_ ? "\n" : ",\n", stdout);
+        for (const QByteArray& line : text.split('\n')) {
+            std::fputs(line.startsWith('{') ? "        " : "\n        ", stdout);
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+        }
+        empty_ = false;
+    }
+
+  private:
+    bool empty_ = true;
+};
 
 // Each map read into a fresh grid, as the viewer's first load reads it.
 int CountMaps(const std::vector<std::string>& maps, bool json) {
     bool allRead = true;
-    QJsonArray counted;
+    std::optional<StatsDocument> document;
+    if (json) {
+        document.emplace();
+    }
     for (const std::string& map : maps) {
         gravlok::MapCells cells;
         gravlok::MapBytes bytes;
@@ -633,17 +668,11 @@ int CountMaps(const std::vector<std::string>& maps, bool json) {
             continue;
         }
         const gravlok::MapStats stats = gravlok::CountCells(bytes);
-        if (json) {
-            counted.append(StatsJson(map, stats));
+        if (document) {
+            document->Append(StatsJson(map, stats));
         } else {
             PrintStats(map, stats);
         }
-    }
-    if (json) {
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("maps"), counted}})
-                       .toJson(QJsonDocument::Indented)
-                       .constData(),
-                   stdout);
     }
     return allRead ? 0 : 1;
 }
