@@ -1057,6 +1057,13 @@ TEST_F(Qvl2PngTool, PicturesAreWrittenInTheFormatTheirNameEndsIn) {
          "qvl2png: " + At("legend") + ": No image format is known by a name without an ending;"},
         {{"--diff", At("old.qvl"), At("old.qvl"), At("d.xyz")},
          "qvl2png: " + At("d.xyz") + ": No image format is known by the ending .xyz;"},
+        // The icon formats' writers would shrink the picture without a word.
+        {{"--legend", At("legend.ico")},
+         "qvl2png: " + At("legend.ico") +
+             ": The .ico format holds pictures up to 256 x 256; this one is 988 x 1155."},
+        {{"--diff", At("old.qvl"), At("old.qvl"), At("d.cur")},
+         "qvl2png: " + At("d.cur") +
+             ": The .cur format holds pictures up to 256 x 256; this one is 640 x 450."},
         {{"--sheet", At("s.bmp"), At("old.qvl")},
          "qvl2png: " + At("s.bmp") +
              ": A sheet is written as PNG only, a row at a time; name it "
@@ -1068,6 +1075,11 @@ TEST_F(Qvl2PngTool, PicturesAreWrittenInTheFormatTheirNameEndsIn) {
         EXPECT_NE(run.output.find(c.error), std::string::npos) << c.error << "\n" << run.output;
     }
     EXPECT_EQ(Contents(), before);
+    // A picture the format holds is written at its size.
+    EXPECT_EQ(Qvl2Png({"--diff", "--size", "256x256", At("old.qvl"), At("old.qvl"), At("d.ico")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QImageReader(QString::fromStdString(At("d.ico"))).size(), QSize(256, 180));
 }
 
 // A name that holds a line end, a tab, a backslash, a control byte or bytes that are no UTF-8

@@ -27,6 +27,7 @@
 #include "ErrorText.h"
 #include "EscapedName.h"
 #include "FindingMarks.h"
+#include "FormatLimit.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
 #include "GridLines.h"
@@ -96,8 +97,9 @@ const char* const Description =
     "The exit status is 0 when nothing differs, 1 when something does, 2 on trouble (as\n"
     "with cmp): a map that cannot be read, a picture that cannot be written.\n"
     "The legend, the sheet and the --diff picture are written in the format their name's\n"
-    "ending names, among those Qt's image writers know here (.png, .bmp, .ppm, ...); the\n"
-    "sheet, drawn a row at a time, as PNG only.\n"
+    "ending names, among those Qt's image writers know here (.png, .bmp, .ppm, ...), when the\n"
+    "format holds the picture at its size (.ico holds 256 x 256); the sheet, drawn a row at a\n"
+    "time, as PNG only.\n"
     "--tiled-project DIR writes DIR/maps.tiled-project, which opens the maps of DIR in the\n"
     "Tiled map editor with the Gravlok map format and tiles, loaded from the folder\n"
     "--tiled-extensions names (by default the one this package installs), and beside it the\n"
@@ -237,6 +239,14 @@ QSize SizeInBox(QSize box) {
     return fitted;
 }
 
+// The size of the picture Presented() makes of the frame's.
+QSize PresentedSize(const PictureSettings& settings) {
+    if (settings.Box) {
+        return SizeInBox(*settings.Box);
+    }
+    return QSize(gravlok::FrameWidth, gravlok::FrameHeight) * settings.Scale;
+}
+
 // The frame's picture as it is written: scaled by whole pixels, or fitted into the box.
 QImage Presented(const gravlok::PixelBuffer& picture, const PictureSettings& settings) {
     if (settings.Box) {
@@ -302,6 +312,20 @@ std::optional<QByteArray> FormatFor(const std::filesystem::path& path) {
                                  : "the ending ." + ending.toStdString()) +
                "; the formats here are ." + known.join(", .").toStdString() + ".");
     return std::nullopt;
+}
+
+// Whether a picture of the size can be written in the format at its own size; says why not.
+bool FitsTheFormat(QSize size, const std::filesystem::path& path, const QByteArray& format) {
+    const std::optional<QSize> largest = gravlok::LargestPictureOf(format);
+    if (!largest || (size.width() <= largest->width() && size.height() <= largest->height())) {
+        return true;
+    }
+    PrintError("qvl2png: " + gravlok::EscapedName(path.native()) + ": The ." +
+               format.toStdString() + " format holds pictures up to " +
+               std::to_string(largest->width()) + " x " + std::to_string(largest->height()) +
+               "; this one is " + std::to_string(size.width()) + " x " +
+               std::to_string(size.height()) + ".");
+    return false;
 }
 
 // Makes the tiles and the surface to draw on; false, with the error line printed, when the
@@ -559,7 +583,11 @@ int WriteLegend(const std::filesystem::path& legend) {
     if (!MakeFrame(frame)) {
         return 1;
     }
-    return WritePicture(gravlok::LegendPicture(frame->Tiles), legend, "qvl2png", *format) ? 0 : 1;
+    const QImage picture = gravlok::LegendPicture(frame->Tiles);
+    if (!FitsTheFormat(picture.size(), legend, *format)) {
+        return UsageError;
+    }
+    return WritePicture(picture, legend, "qvl2png", *format) ? 0 : 1;
 }
 
 std::string CodeText(std::uint8_t code) {
@@ -688,7 +716,7 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
         return UsageError;
     }
     const std::optional<QByteArray> format = FormatFor(output);
-    if (!format) {
+    if (!format || !FitsTheFormat(PresentedSize(settings), output, *format)) {
         return UsageError;
     }
     gravlok::MapCells oldCells;
