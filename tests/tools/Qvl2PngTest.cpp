@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -1236,6 +1237,34 @@ TEST_F(Qvl2PngTool, StatsInJsonKeepEveryNameAndWriteEachMapAsItIsCounted) {
     EXPECT_GT(both.find(At("last.qvl")), gone) << both;
     // QTemporaryDir cannot name every byte of it.
     fs::remove(At(names[0].name));
+}
+
+// What a mode prints is part of its work: when the standard output cannot take it (a full
+// disk), the mode fails and says so.
+TEST_F(Qvl2PngTool, AStandardOutputThatCannotBeWrittenIsAFailure) {
+    WriteFile(At("a.qvl"), MapText([](auto& lines) { lines[0][0] = 'a'; }));
+    WriteFile(At("b.qvl"), MapText());
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{"--stats", "a.qvl"}, 1},
+        {{"--stats", "--json", "a.qvl"}, 1},
+        {{"--check", "a.qvl"}, 1},
+        {{"--describe", "a.qvl", "0", "0"}, 1},
+        {{"--diff", "a.qvl", "b.qvl", "d.png"}, 2},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.setWorkingDirectory(directory.path());
+        tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        tool.start(QStringLiteral(GRAVLOK_QVL2PNG), c.arguments);
+        ASSERT_TRUE(tool.waitForFinished(60'000)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(tool.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(tool.readAllStandardError())
+                        .contains("qvl2png: Cannot write the standard output: Disk full.\n"))
+            << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST_F(Qvl2PngTool, DiffListsAndOutlinesEachChangedCellAndExitsAsCmpDoes) {

@@ -755,6 +755,19 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
     return changes.empty() ? 0 : MapsDiffer;
 }
 
+// The exit status of a mode that prints, once what it printed has reached the standard output:
+// a write there that failed (a full disk, say) makes it `failed`, not lines lost without a word.
+int WithOutputWritten(int status, int failed) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && std::ferror(stdout) == 0) {
+        return status;
+    }
+    std::fprintf(stderr, "qvl2png: Cannot write the standard output%s\n",
+                 flushed ? "." : (": " + FailedBecause(error)).c_str());
+    return failed;
+}
+
 QString Spelling(const QCommandLineOption& option) {
     const QString name = option.names().first();
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -990,17 +1003,17 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         return DrawThumbnail(*box, names[0], names[1]);
     }
     if (mode->option == &checkOption) {
-        return CheckMaps(names);
+        return WithOutputWritten(CheckMaps(names), 1);
     }
     if (mode->option == &statsOption) {
-        return CountMaps(names, parser.isSet(jsonOption));
+        return WithOutputWritten(CountMaps(names, parser.isSet(jsonOption)), 1);
     }
     if (mode->option == &legendOption) {
         const std::filesystem::path legend = Bytes(parser.value(legendOption));
         return WriteLegend(legend);
     }
     if (mode->option == &diffOption) {
-        return DiffMaps(names[0], names[1], names[2], settings);
+        return WithOutputWritten(DiffMaps(names[0], names[1], names[2], settings), UsageError);
     }
     if (mode->option == &describeOption) {
         const std::optional<int> row =
@@ -1013,7 +1026,7 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
                        std::to_string(gravlok::MapWidth - 1) + ".");
             return UsageError;
         }
-        return DescribeCell(names[0], *row, *column);
+        return WithOutputWritten(DescribeCell(names[0], *row, *column), 1);
     }
     if (mode->option == &sheetOption) {
         const std::filesystem::path sheet = Bytes(parser.value(sheetOption));
