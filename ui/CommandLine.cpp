@@ -83,14 +83,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& given) {
             QStringLiteral("Give one map or directory at most, not %1.").arg(paths.size()));
     }
     const std::string path = PathGiven(given);
-    if (!IsUri(path)) {
-        return {CommandLine::Action::Run, path, {}, parser.isSet(newWindow)};
-    }
-    // What a file manager or a script passes for a file.
-    if (const std::optional<std::string> local = LocalPathOfUri(path)) {
+    // A path, or a file URI as a file manager or a script passes a file.
+    if (const std::optional<std::string> local = IsUri(path) ? LocalPathOfUri(path) : path) {
         return {CommandLine::Action::Run, *local, {}, parser.isSet(newWindow)};
     }
+    const QString why = QString::fromStdString(WhyNoLocalPath(path));
     return {CommandLine::Action::UsageError,
             {},
-            QStringLiteral("%1: \"%2\" is not a local file.").arg(program, paths.first())};
+            QStringLiteral("%1: \"%2\" %3.").arg(program, paths.first(), why)};
 }

@@ -48,18 +48,9 @@ bool IsThisMachine(std::string_view host) {
            EqualIgnoringCase(host, QSysInfo::machineHostName().toStdString());
 }
 
-}  // namespace
-
-bool IsUri(std::string_view name) {
-    const std::string_view scheme = SchemeOf(name);
-    if (scheme.empty()) {
-        return false;
-    }
-    const std::string_view rest = name.substr(scheme.size() + 1);
-    return rest.starts_with("//") || (IsFileScheme(scheme) && rest.starts_with('/'));
-}
-
-std::optional<std::string> LocalPathOfUri(std::string_view uri) {
+// The path of a file URI on this machine, still percent-encoded, without a query or a fragment
+// (a "?" or "#" in a name is percent-encoded); nothing for any other URI.
+std::optional<std::string_view> EncodedLocalPath(std::string_view uri) {
     if (!IsUri(uri) || !IsFileScheme(SchemeOf(uri))) {
         return std::nullopt;
     }
@@ -72,17 +63,46 @@ std::optional<std::string> LocalPathOfUri(std::string_view uri) {
         }
         rest.remove_prefix(pathStart);
     }
-    // A query or a fragment is no part of the name: a "?" or "#" in a name is percent-encoded.
-    const std::string_view path = rest.substr(0, rest.find_first_of("?#"));
-    if (path.empty()) {
+    return rest.substr(0, rest.find_first_of("?#"));
+}
+
+bool HoldsEncodedSlash(std::string_view path) {
+    for (std::size_t at = path.find('%'); at != std::string_view::npos;
+         at = path.find('%', at + 1)) {
+        if (EqualIgnoringCase(path.substr(at, 3), "%2F")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsUri(std::string_view name) {
+    const std::string_view scheme = SchemeOf(name);
+    if (scheme.empty()) {
+        return false;
+    }
+    const std::string_view rest = name.substr(scheme.size() + 1);
+    return rest.starts_with("//") || (IsFileScheme(scheme) && rest.starts_with('/'));
+}
+
+std::optional<std::string> LocalPathOfUri(std::string_view uri) {
+    const std::optional<std::string_view> path = EncodedLocalPath(uri);
+    if (!path || path->empty() || HoldsEncodedSlash(*path)) {
         return std::nullopt;
     }
     const std::string local = QByteArray::fromPercentEncoding(
-                                  QByteArray(path.data(), static_cast<qsizetype>(path.size())))
+                                  QByteArray(path->data(), static_cast<qsizetype>(path->size())))
                                   .toStdString();
     // No file's name holds a NUL, and the system would read the name only up to it.
     if (local.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     return local;
+}
+
+std::string WhyNoLocalPath(std::string_view uri) {
+    const std::optional<std::string_view> path = EncodedLocalPath(uri);
+    return path && HoldsEncodedSlash(*path) ? "holds an encoded '/'" : "is not a local file";
 }

@@ -199,7 +199,9 @@ void TForm2::OpenDropped(const std::vector<std::string>& uris) {
     if (!first) {
         throw gravlok::IoError(
             EINVAL,
-            QStringLiteral("\"%1\" is not a local file.").arg(Shown(uris.front())).toStdString());
+            QStringLiteral("\"%1\" %2.")
+                .arg(Shown(uris.front()), QString::fromStdString(WhyNoLocalPath(uris.front())))
+                .toStdString());
     }
     OpenPath(*first);
 }

@@ -52,7 +52,8 @@ class TForm2 : public gravlok::Form {
     // Opens what is dropped on a window (file URIs, as bytes, in the drop's order): the first
     // directory in the browser, with the first map selected when it lies in that directory;
     // else the first map, as OpenPath does. When nothing is a map or a directory, throws the
-    // IoError that names the first address and why: "is not a local file", or OpenPath's.
+    // IoError that names the first address and why: "is not a local file", "holds an encoded
+    // '/'", or OpenPath's.
     void OpenDropped(const std::vector<std::string>& uris);
 
     // The selected map's full path, "" when none is selected.

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -27,6 +28,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "FullDisk.h"
 
 namespace {
 
@@ -200,7 +203,7 @@ TEST_F(Qvl2PngTool, NamesAreTakenByteForByte) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Picture(output + "/\xFF.png").size(), QSize(640, 450)) << run.output;
     EXPECT_EQ(Picture(output + "/" + longest + ".png").size(), QSize(640, 450)) << run.output;
-    EXPECT_TRUE(HasLine(run.output, At("gone\xFE.qvl") + ": File not found.")) << run.output;
+    EXPECT_TRUE(HasLine(run.output, At("gone\\xFE.qvl") + ": File not found.")) << run.output;
 }
 
 TEST_F(Qvl2PngTool, EachMapStartsFromAFreshGrid) {
@@ -275,6 +278,46 @@ TEST_F(Qvl2PngTool, AFailedWriteLeavesTheOldPictureAndNoTemporaryFile) {
     EXPECT_TRUE(HasLine(run.output, At("a.qvl") + ": Cannot write " + At("a.png") + ": I/O error " +
                                         std::to_string(EFBIG) + "."))
         << run.output;
+    EXPECT_EQ(Contents(), before);
+}
+
+// On a full disk every kind of output fails whole: the old file stays as it was and nothing is
+// left beside it.
+TEST_F(Qvl2PngTool, OnAFullDiskEveryOutputLeavesTheOldFileAsItWas) {
+    const gravlok::FullDisk disk(At("full"));
+    if (!disk.Refused().empty()) {
+        GTEST_SKIP() << disk.Refused();
+    }
+    WriteMap(At("a.qvl"), '2');
+    WriteMap(At("b.qvl"), 'p');
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;
+        int exitCode;
+    } cases[] = {
+        {"a picture", {At("a.qvl"), "-o", disk.At("")}, disk.At("a.png"), 1},
+        {"a sheet", {"--sheet", disk.At("sheet.png"), At("a.qvl")}, disk.At("sheet.png"), 1},
+        {"a legend", {"--legend", disk.At("legend.bmp")}, disk.At("legend.bmp"), 1},
+        {"a difference",
+         {"--diff", At("a.qvl"), At("b.qvl"), disk.At("d.png")},
+         disk.At("d.png"),
+         2},
+        {"a thumbnail", {"--thumbnail", "256", At("a.qvl"), disk.At("t.png")}, disk.At("t.png"), 1},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.output, "the old picture");
+    }
+    ASSERT_TRUE(disk.Fill());
+    const auto before = Contents();
+    for (const auto& c : cases) {
+        const ToolRun run = Qvl2Png(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("Cannot write " + c.output + ": Disk full."), std::string::npos)
+            << c.name << "\n"
+            << run.output;
+        EXPECT_EQ(ReadFile(c.output), "the old picture") << c.name;
+    }
     EXPECT_EQ(Contents(), before);
 }
 
@@ -1015,6 +1058,13 @@ TEST_F(Qvl2PngTool, PicturesAreWrittenInTheFormatTheirNameEndsIn) {
          "qvl2png: " + At("legend") + ": No image format is known by a name without an ending;"},
         {{"--diff", At("old.qvl"), At("old.qvl"), At("d.xyz")},
          "qvl2png: " + At("d.xyz") + ": No image format is known by the ending .xyz;"},
+        // The icon formats' writers would shrink the picture without a word.
+        {{"--legend", At("legend.ico")},
+         "qvl2png: " + At("legend.ico") +
+             ": The .ico format holds pictures up to 256 x 256; this one is 988 x 1155."},
+        {{"--diff", At("old.qvl"), At("old.qvl"), At("d.cur")},
+         "qvl2png: " + At("d.cur") +
+             ": The .cur format holds pictures up to 256 x 256; this one is 640 x 450."},
         {{"--sheet", At("s.bmp"), At("old.qvl")},
          "qvl2png: " + At("s.bmp") +
              ": A sheet is written as PNG only, a row at a time; name it "
@@ -1026,6 +1076,68 @@ TEST_F(Qvl2PngTool, PicturesAreWrittenInTheFormatTheirNameEndsIn) {
         EXPECT_NE(run.output.find(c.error), std::string::npos) << c.error << "\n" << run.output;
     }
     EXPECT_EQ(Contents(), before);
+    // A picture the format holds is written at its size.
+    EXPECT_EQ(Qvl2Png({"--diff", "--size", "256x256", At("old.qvl"), At("old.qvl"), At("d.ico")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QImageReader(QString::fromStdString(At("d.ico"))).size(), QSize(256, 180));
+}
+
+// A name that holds a line end, a tab, a backslash, a control byte or bytes that are no UTF-8
+// is written escaped in every line that names it, so each line stays one line of its fields.
+TEST_F(Qvl2PngTool, NamesThatWouldBreakALineAreWrittenEscaped) {
+    const struct {
+        std::string name;
+        std::string written;
+    } names[] = {
+        {"tab\there.qvl", "tab\\there.qvl"},
+        {"line\nend.qvl", "line\\nend.qvl"},
+        {"carriage\rreturn.qvl", "carriage\\rreturn.qvl"},
+        {"back\\slash.qvl", "back\\\\slash.qvl"},
+        {"\xFF\xFE.qvl", "\\xFF\\xFE.qvl"},
+        {"escape\x1B[2J.qvl", "escape\\x1B[2J.qvl"},
+        {"cut\xC3.qvl", "cut\\xC3.qvl"},
+        {"l\xC3\xBC\xE2\x82\xAC.qvl", "l\xC3\xBC\xE2\x82\xAC.qvl"},
+    };
+    std::vector<std::string> maps;
+    for (const auto& n : names) {
+        WriteFile(At(n.name), MapText([](auto& lines) { lines[0][0] = 'a'; }));
+        maps.push_back(At(n.name));
+    }
+    const std::string gone = At("gone\n.qvl");
+    const std::string goneLine = At("gone\\n.qvl") + ": File not found.";
+    maps.push_back(gone);
+    const auto withMaps = [&](const std::string& option) {
+        std::vector<std::string> arguments{option};
+        arguments.insert(arguments.end(), maps.begin(), maps.end());
+        return arguments;
+    };
+    const ToolRun stats = Qvl2Png(withMaps("--stats"), RLIM_INFINITY, Errors::Dropped);
+    const ToolRun check = Qvl2Png(withMaps("--check"), RLIM_INFINITY, Errors::Dropped);
+    for (const auto& n : names) {
+        EXPECT_EQ(LinesStartingWith(stats.output, At(n.written) + "\t").size(), 65u) << n.written;
+        EXPECT_EQ(LinesStartingWith(check.output, At(n.written) + ": row 0, column 0: ").size(), 1u)
+            << n.written;
+    }
+    for (const ToolRun* run : {&stats, &check}) {
+        EXPECT_EQ(std::count(run->output.begin(), run->output.end(), '\n'),
+                  static_cast<std::ptrdiff_t>(LinesStartingWith(run->output, At("")).size()))
+            << "a line that starts with no name:\n"
+            << run->output;
+    }
+    for (const std::vector<std::string>& arguments :
+         {withMaps("--stats"), withMaps("--check"),
+          std::vector<std::string>{"--describe", gone, "0", "0"},
+          std::vector<std::string>{"--diff", gone, maps[0], At("d.png")},
+          std::vector<std::string>{gone}}) {
+        const ToolRun run = Qvl2Png(arguments);
+        EXPECT_TRUE(HasLine(run.output, goneLine)) << testing::PrintToString(arguments) << "\n"
+                                                   << run.output;
+    }
+    // QTemporaryDir cannot name every byte of them.
+    for (const std::string& map : maps) {
+        fs::remove(map);
+    }
 }
 
 TEST_F(Qvl2PngTool, StatsCountEachMapsCellsByTileByOtherByteAndUnread) {
@@ -1077,6 +1189,82 @@ TEST_F(Qvl2PngTool, StatsCountEachMapsCellsByTileByOtherByteAndUnread) {
     }
     EXPECT_EQ(counted, map["total"].toInt());
     EXPECT_EQ(counted, 2880);
+}
+
+// JSON holds text: a name is written escaped as in the lines, and its bytes in base64 where
+// they are not UTF-8, so that "\xFF\xFE" and the two U+FFFD it would decode to stay apart. Each
+// map's object is written as it is counted: the error of a later map follows it.
+TEST_F(Qvl2PngTool, StatsInJsonKeepEveryNameAndWriteEachMapAsItIsCounted) {
+    const struct {
+        std::string name;
+        std::string map;  // after the directory
+        QString base64;   // of the whole path; empty: none
+    } names[] = {
+        {"\xFF\xFE.qvl", "\\xFF\\xFE.qvl",
+         QByteArray::fromStdString(At("\xFF\xFE.qvl")).toBase64()},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD.qvl", "\xEF\xBF\xBD\xEF\xBF\xBD.qvl", {}},
+        {"tab\t.qvl", "tab\\t.qvl", {}},
+    };
+    std::vector<std::string> arguments{"--stats", "--json"};
+    for (const auto& n : names) {
+        WriteMap(At(n.name), '2');
+        arguments.push_back(At(n.name));
+    }
+    WriteMap(At("last.qvl"), 'p');
+    arguments.push_back(At("gone.qvl"));
+    arguments.push_back(At("last.qvl"));
+
+    const ToolRun json = Qvl2Png(arguments, RLIM_INFINITY, Errors::Dropped);
+    EXPECT_EQ(json.exitCode, 1);
+    QJsonParseError error{};
+    const QJsonArray maps = QJsonDocument::fromJson(QByteArray::fromStdString(json.output), &error)
+                                .object()["maps"]
+                                .toArray();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.output;
+    ASSERT_EQ(maps.size(), 4) << json.output;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const QJsonObject map = maps.at(static_cast<qsizetype>(i)).toObject();
+        EXPECT_EQ(map["map"].toString().toStdString(), At(names[i].map)) << names[i].map;
+        EXPECT_EQ(map["map_base64"].toString(), names[i].base64) << names[i].map;
+        EXPECT_EQ(map.contains("map_base64"), !names[i].base64.isEmpty()) << names[i].map;
+    }
+    EXPECT_EQ(maps.at(3).toObject()["map"].toString().toStdString(), At("last.qvl"));
+
+    const std::string both = Qvl2Png(arguments).output;
+    const std::size_t gone = both.find(At("gone.qvl") + ": File not found.\n");
+    ASSERT_NE(gone, std::string::npos) << both;
+    EXPECT_LT(both.find("tab\\\\t.qvl"), gone) << both;
+    EXPECT_GT(both.find(At("last.qvl")), gone) << both;
+    // QTemporaryDir cannot name every byte of it.
+    fs::remove(At(names[0].name));
+}
+
+// What a mode prints is part of its work: when the standard output cannot take it (a full
+// disk), the mode fails and says so.
+TEST_F(Qvl2PngTool, AStandardOutputThatCannotBeWrittenIsAFailure) {
+    WriteFile(At("a.qvl"), MapText([](auto& lines) { lines[0][0] = 'a'; }));
+    WriteFile(At("b.qvl"), MapText());
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{"--stats", "a.qvl"}, 1},
+        {{"--stats", "--json", "a.qvl"}, 1},
+        {{"--check", "a.qvl"}, 1},
+        {{"--describe", "a.qvl", "0", "0"}, 1},
+        {{"--diff", "a.qvl", "b.qvl", "d.png"}, 2},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        tool.setWorkingDirectory(directory.path());
+        tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        tool.start(QStringLiteral(GRAVLOK_QVL2PNG), c.arguments);
+        ASSERT_TRUE(tool.waitForFinished(60'000)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(tool.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(tool.readAllStandardError())
+                        .contains("qvl2png: Cannot write the standard output: Disk full.\n"))
+            << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST_F(Qvl2PngTool, DiffListsAndOutlinesEachChangedCellAndExitsAsCmpDoes) {

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "FullDisk.h"
+
 namespace {
 
 constexpr int HangMs = 10'000;
@@ -96,9 +98,16 @@ TEST(GravlokThumbnailer, MakesTheBytesQvl2pngMakesForEveryExampleMap) {
     }
 }
 
+// The names in a directory, to show that no temporary file is left beside a thumbnail.
+QStringList Entries(const QString& directory) {
+    return QDir(directory).entryList(
+        QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // Where the file manager asks for the thumbnail: a file it made (empty, as Thunar's service
-// does) is written in place, a missing one made; anything else gets nothing written.
-TEST(GravlokThumbnailer, WritesIntoTheFileItIsGivenAndRefusesAnythingElseThere) {
+// does) or an older thumbnail is replaced, a missing one made; anything else gets nothing
+// written.
+TEST(GravlokThumbnailer, WritesTheFileItIsNamedAndRefusesAnythingElseThere) {
     QTemporaryDir directory;
     const QString map = ExampleMaps().value(0);
     const QString target = directory.filePath("target.png");
@@ -149,25 +158,60 @@ TEST(GravlokThumbnailer, WritesIntoTheFileItIsGivenAndRefusesAnythingElseThere) 
     const QByteArray mapBytes = Bytes(map);
     for (const Case& c : cases) {
         const QString out = c.make();
-        struct stat before {};
-        const bool existed = ::lstat(QFile::encodeName(out).constData(), &before) == 0;
+        QStringList expected = Entries(directory.path());
         const ToolRun run = Thumbnailer(128, map, out);
         ASSERT_TRUE(run.finished) << c.name;
         EXPECT_EQ(run.exitCode == 0, c.written) << c.name << ": " << run.errors.toStdString();
         if (c.written) {
-            struct stat after {};
-            ASSERT_EQ(::lstat(QFile::encodeName(out).constData(), &after), 0) << c.name;
-            if (existed) {
-                EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": not written in place";
-            }
             EXPECT_FALSE(QImage(out).isNull()) << c.name;
+            struct stat status {};
+            ASSERT_EQ(::lstat(QFile::encodeName(out).constData(), &status), 0) << c.name;
+            EXPECT_TRUE(S_ISREG(status.st_mode)) << c.name;
+            EXPECT_EQ(status.st_mode & 07777, 0600u) << c.name;
+            if (!expected.contains(QFileInfo(out).fileName())) {
+                expected.append(QFileInfo(out).fileName());
+                expected.sort();
+            }
         }
+        EXPECT_EQ(Entries(directory.path()), expected) << c.name << ": a name was added or lost";
     }
     EXPECT_EQ(Bytes(target), "not to be touched");
     EXPECT_EQ(Bytes(map), mapBytes);
+    // Thunar's service reads the thumbnail back through the descriptor of the file it made.
+    const QString made = directory.filePath("held.png");
+    WriteBytes(made, "");
+    QFile held(made);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Thumbnailer(128, map, made).exitCode, 0);
+    EXPECT_FALSE(QImage::fromData(held.readAll()).isNull()) << "not written into the file made";
     EXPECT_EQ(
         QDir(directory.filePath("folder.png")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
         QStringList());
+}
+
+// On a full disk the thumbnail is not written, and what the name held stays: nothing, the file
+// manager's empty file or an older thumbnail; nothing is left beside it.
+TEST(GravlokThumbnailer, OnAFullDiskWritesNothingAndLeavesWhatWasThere) {
+    QTemporaryDir directory;
+    const gravlok::FullDisk disk(directory.filePath("full").toStdString());
+    if (!disk.Refused().empty()) {
+        GTEST_SKIP() << disk.Refused();
+    }
+    const QString map = ExampleMaps().value(0);
+    const auto at = [&](const char* name) { return QString::fromStdString(disk.At(name)); };
+    WriteBytes(at("made.png"), "");
+    WriteBytes(at("old.png"), "an older thumbnail");
+    ASSERT_TRUE(disk.Fill());
+    const QStringList before = Entries(QString::fromStdString(disk.At("")));
+    for (const char* name : {"new.png", "made.png", "old.png"}) {
+        const QByteArray held = Bytes(at(name));
+        const ToolRun run = Thumbnailer(256, map, at(name));
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.errors, map + ": Cannot write " + at(name) + ": Disk full.\n") << name;
+        EXPECT_EQ(Bytes(at(name)), held) << name;
+    }
+    EXPECT_FALSE(QFile::exists(at("new.png")));
+    EXPECT_EQ(Entries(QString::fromStdString(disk.At(""))), before);
 }
 
 // A file that is no map, or far too large for one, gets no thumbnail, and the file manager is

@@ -27,6 +27,12 @@ TEST(FileUri, AFileUriNamesItsLocalPathAsBytes) {
         {"a query and a fragment", "file:///d/x%3F%23.qvl?q#f", true, "/d/x?#.qvl"},
         {"another host", "file://server/d/x.qvl", true, std::nullopt},
         {"a NUL", "file:///d/x.qvl%00.txt", true, std::nullopt},
+        // Decoded, it would lead into another directory than the URI names.
+        {"an encoded slash", "file:///d/sub%2Fb.qvl", true, std::nullopt},
+        {"an encoded slash in small letters", "file://localhost/d/sub%2fb.qvl", true, std::nullopt},
+        {"an encoded slash after a percent sign", "file:///d/a%25%2Fb.qvl", true, std::nullopt},
+        {"an encoded percent sign before 2F", "file:///d/a%252Fb.qvl", true, "/d/a%2Fb.qvl"},
+        {"an encoded slash in the query", "file:///d/x.qvl?a%2Fb", true, "/d/x.qvl"},
         {"the web", "https://example.org/x.qvl", true, std::nullopt},
         {"a share", "smb://server/share/x.qvl", true, std::nullopt},
         {"sftp", "sftp://user@host/x.qvl", true, std::nullopt},
@@ -58,6 +64,8 @@ TEST(FileUri, TheCommandLineOpensAFileUriAndRefusesOtherAddresses) {
          "gravlok-viewer: \"http://example.org/x.qvl\" is not a local file."},
         {"another host", "file://server/x.qvl", CommandLine::Action::UsageError, "",
          "gravlok-viewer: \"file://server/x.qvl\" is not a local file."},
+        {"an encoded slash", "file:///d/sub%2fb.qvl", CommandLine::Action::UsageError, "",
+         "gravlok-viewer: \"file:///d/sub%2fb.qvl\" holds an encoded '/'."},
     };
     for (const auto& item : cases) {
         const CommandLine command = ParseCommandLine({"gravlok-viewer", item.argument});

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "EscapedName.h"
+
 namespace gravlok {
 
 namespace {
@@ -53,17 +55,19 @@ std::vector<std::string> PictureClashes(const std::vector<MapPicture>& plan) {
     }
     std::vector<std::string> clashes;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        const std::string start = plan[i].map + ": Its picture " + plan[i].picture.native();
+        const std::string start =
+            EscapedName(plan[i].map) + ": Its picture " + EscapedName(plan[i].picture.native());
         const auto map = std::find(maps.begin(), maps.end(), pictures[i]);
         const auto here = pictures.begin() + static_cast<std::ptrdiff_t>(i);
         const auto earlier = std::find(pictures.begin(), here, pictures[i]);
         if (map != maps.end()) {
             const std::size_t replaced = map - maps.begin();
-            clashes.push_back(start + " would replace the map" +
-                              (replaced == i ? " itself." : " " + plan[replaced].map + "."));
+            std::string clash = start + " would replace the map ";
+            clash.append(replaced == i ? std::string("itself") : EscapedName(plan[replaced].map));
+            clashes.push_back(clash.append("."));
         } else if (earlier != here) {
             clashes.push_back(start + " would also be the picture of " +
-                              plan[earlier - pictures.begin()].map + ".");
+                              EscapedName(plan[earlier - pictures.begin()].map) + ".");
         }
     }
     return clashes;
@@ -76,8 +80,8 @@ std::vector<std::string> OutputClashes(const std::vector<std::string>& maps,
     std::vector<std::string> clashes;
     for (const std::string& map : maps) {
         if (EntryIdentity(map) == outputIdentity) {
-            std::string clash = map;
-            clash.append(": The ").append(kind).append(" ").append(output.native());
+            std::string clash = EscapedName(map);
+            clash.append(": The ").append(kind).append(" ").append(EscapedName(output.native()));
             clashes.push_back(clash.append(" would replace the map."));
         }
     }

@@ -18,8 +18,8 @@ std::vector<MapPicture> PlanPictures(const std::vector<std::string>& maps,
                                      const std::filesystem::path& outputDirectory);
 
 // One error line for each picture that would replace one of the maps, or the picture of an
-// earlier map; empty when every picture has a name of its own. Paths that spell one file
-// differently ("./a", a linked directory) count as the same.
+// earlier map (names as EscapedName writes them); empty when every picture has a name of its own.
+// Paths that spell one file differently ("./a", a linked directory) count as the same.
 std::vector<std::string> PictureClashes(const std::vector<MapPicture>& plan);
 
 // One error line for each of the maps that `output`, a file made from all of them, would replace

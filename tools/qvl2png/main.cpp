@@ -25,7 +25,9 @@
 
 #include "CellDescription.h"
 #include "ErrorText.h"
+#include "EscapedName.h"
 #include "FindingMarks.h"
+#include "FormatLimit.h"
 #include "Frame.h"
 #include "FrameOverlay.h"
 #include "GridLines.h"
@@ -87,14 +89,17 @@ const char* const Description =
     "--legend OUT draws the 62 tiles in index order with their code bytes and names.\n"
     "--stats counts each map's cells by tile, one tab-separated line each (map, \"tile\", index,\n"
     "code, count, name), then a line for each byte that is no tile code (\"byte\"), one for the\n"
-    "cells the file does not reach (\"unread\") and the total; with --json the same as JSON.\n"
+    "cells the file does not reach (\"unread\") and the total; with --json the same as JSON,\n"
+    "each map's object written as it is counted, its \"map\" the name escaped as in the lines\n"
+    "and, for a name that is not UTF-8, its bytes in base64 as \"map_base64\".\n"
     "--diff OLD NEW OUT draws NEW with each cell whose byte differs from OLD outlined, and\n"
     "prints each such cell: its row and column, the old byte and tile, the new byte and tile.\n"
     "The exit status is 0 when nothing differs, 1 when something does, 2 on trouble (as\n"
     "with cmp): a map that cannot be read, a picture that cannot be written.\n"
     "The legend, the sheet and the --diff picture are written in the format their name's\n"
-    "ending names, among those Qt's image writers know here (.png, .bmp, .ppm, ...); the\n"
-    "sheet, drawn a row at a time, as PNG only.\n"
+    "ending names, among those Qt's image writers know here (.png, .bmp, .ppm, ...), when the\n"
+    "format holds the picture at its size (.ico holds 256 x 256); the sheet, drawn a row at a\n"
+    "time, as PNG only.\n"
     "--tiled-project DIR writes DIR/maps.tiled-project, which opens the maps of DIR in the\n"
     "Tiled map editor with the Gravlok map format and tiles, loaded from the folder\n"
     "--tiled-extensions names (by default the one this package installs), and beside it the\n"
@@ -102,6 +107,8 @@ const char* const Description =
     "session that is there already is left as it is.\n"
     "A map that cannot be read gets the message the viewer's error box would show, after the\n"
     "map's name; the other maps are still drawn, and the exit status is 1 at the end.\n"
+    "In every line of output a name has TAB, LF, CR and backslash written as \\t, \\n, \\r and\n"
+    "\\\\, and every other control byte or byte that is no UTF-8 as \\xHH.\n"
     "A picture, sheet or thumbnail is written whole or not at all, and a link at its name is\n"
     "replaced, not followed. Nothing is drawn, and the exit status is 2, when options do not\n"
     "go together, when DIR cannot take the pictures, when a picture, the sheet or the\n"
@@ -167,17 +174,18 @@ std::string PrepareOutputDirectory(const std::filesystem::path& directory) {
     const std::filesystem::file_status status = std::filesystem::status(directory, error);
     if (std::filesystem::is_directory(status)) {
         if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-            return directory.native() +
+            return gravlok::EscapedName(directory.native()) +
                    ": Cannot write into this directory: " + FailedBecause(errno);
         }
         return {};
     }
     if (std::filesystem::exists(status)) {
-        return directory.native() + ": Not a directory.";
+        return gravlok::EscapedName(directory.native()) + ": Not a directory.";
     }
     std::filesystem::create_directories(directory, error);
     if (error) {
-        return directory.native() + ": Cannot make this directory: " + FailedBecause(error.value());
+        return gravlok::EscapedName(directory.native()) +
+               ": Cannot make this directory: " + FailedBecause(error.value());
     }
     return {};
 }
@@ -231,6 +239,14 @@ QSize SizeInBox(QSize box) {
     return fitted;
 }
 
+// The size of the picture Presented() makes of the frame's.
+QSize PresentedSize(const PictureSettings& settings) {
+    if (settings.Box) {
+        return SizeInBox(*settings.Box);
+    }
+    return QSize(gravlok::FrameWidth, gravlok::FrameHeight) * settings.Scale;
+}
+
 // The frame's picture as it is written: scaled by whole pixels, or fitted into the box.
 QImage Presented(const gravlok::PixelBuffer& picture, const PictureSettings& settings) {
     if (settings.Box) {
@@ -267,14 +283,15 @@ bool WritePicture(const QImage& picture, const std::filesystem::path& path, cons
     QByteArray encoded;
     QBuffer buffer(&encoded);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, format.constData())) {
-        PrintError(name + ": Cannot encode its picture.");
+        PrintError(gravlok::EscapedName(name) + ": Cannot encode its picture.");
         return false;
     }
     try {
         gravlok::ReplaceFile(path, std::string_view(encoded.constData(), encoded.size()),
                              permissions);
     } catch (const gravlok::IoError& error) {
-        PrintError(name + ": Cannot write " + path.native() + ": " +
+        PrintError(gravlok::EscapedName(name) + ": Cannot write " +
+                   gravlok::EscapedName(path.native()) + ": " +
                    gravlok::ErrorText(std::string(error.what())));
         return false;
     }
@@ -289,11 +306,26 @@ std::optional<QByteArray> FormatFor(const std::filesystem::path& path) {
     if (!ending.isEmpty() && known.contains(ending)) {
         return ending;
     }
-    PrintError("qvl2png: " + path.native() + ": No image format is known by " +
+    PrintError("qvl2png: " + gravlok::EscapedName(path.native()) +
+               ": No image format is known by " +
                (ending.isEmpty() ? std::string("a name without an ending")
                                  : "the ending ." + ending.toStdString()) +
                "; the formats here are ." + known.join(", .").toStdString() + ".");
     return std::nullopt;
+}
+
+// Whether a picture of the size can be written in the format at its own size; says why not.
+bool FitsTheFormat(QSize size, const std::filesystem::path& path, const QByteArray& format) {
+    const std::optional<QSize> largest = gravlok::LargestPictureOf(format);
+    if (!largest || (size.width() <= largest->width() && size.height() <= largest->height())) {
+        return true;
+    }
+    PrintError("qvl2png: " + gravlok::EscapedName(path.native()) + ": The ." +
+               format.toStdString() + " format holds pictures up to " +
+               std::to_string(largest->width()) + " x " + std::to_string(largest->height()) +
+               "; this one is " + std::to_string(size.width()) + " x " +
+               std::to_string(size.height()) + ".");
+    return false;
 }
 
 // Makes the tiles and the surface to draw on; false, with the error line printed, when the
@@ -336,7 +368,7 @@ int DrawPictures(const std::vector<std::string>& maps, const std::filesystem::pa
         std::string error;
         const std::optional<QImage> picture = DrawMap(*frame, job.map, settings, error);
         if (!picture) {
-            PrintError(job.map + ": " + error);
+            PrintError(gravlok::EscapedName(job.map) + ": " + error);
         }
         allDrawn = picture && WritePicture(*picture, job.picture, job.map) && allDrawn;
     }
@@ -366,7 +398,7 @@ std::optional<std::string> DrawMapInto(gravlok::OffscreenFrame& frame, const std
 bool NamesAPngSheet(const std::filesystem::path& sheetPath) {
     const std::optional<QByteArray> format = FormatFor(sheetPath);
     if (format && *format != "png") {
-        PrintError("qvl2png: " + sheetPath.native() +
+        PrintError("qvl2png: " + gravlok::EscapedName(sheetPath.native()) +
                    ": A sheet is written as PNG only, a row at a time; name it .png.");
     }
     return format && *format == "png";
@@ -395,7 +427,7 @@ int DrawMapSheet(const std::vector<std::string>& maps, const std::filesystem::pa
         try {
             file.emplace(sheetPath, 0666);
         } catch (const gravlok::IoError& error) {
-            PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+            PrintError("qvl2png: Cannot write " + gravlok::EscapedName(sheetPath.native()) + ": " +
                        gravlok::ErrorText(std::string(error.what())));
             return 1;
         }
@@ -435,7 +467,7 @@ int WriteSheet(const std::vector<std::string>& maps, const std::filesystem::path
                 QString label = QString::fromStdString(gravlok::MapFileName(map));
                 const std::optional<std::string> error = DrawMapInto(frame, map, settings, drawn);
                 if (error) {
-                    PrintError(map + ": " + *error);
+                    PrintError(gravlok::EscapedName(map) + ": " + *error);
                     label += QStringLiteral(": ") + QString::fromStdString(*error);
                     allDrawn = false;
                 }
@@ -445,11 +477,11 @@ int WriteSheet(const std::vector<std::string>& maps, const std::filesystem::path
         png.End();
         file->Commit();
     } catch (const gravlok::PngError& error) {
-        PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+        PrintError("qvl2png: Cannot write " + gravlok::EscapedName(sheetPath.native()) + ": " +
                    (writeError.empty() ? std::string(error.what()) + "." : writeError));
         return 1;
     } catch (const gravlok::IoError& error) {
-        PrintError("qvl2png: Cannot write " + sheetPath.native() + ": " +
+        PrintError("qvl2png: Cannot write " + gravlok::EscapedName(sheetPath.native()) + ": " +
                    gravlok::ErrorText(std::string(error.what())));
         return 1;
     }
@@ -478,17 +510,19 @@ int CheckMaps(const std::vector<std::string>& maps) {
         try {
             findings = gravlok::CheckMapFile(map, ListedFindings + 1);
         } catch (const gravlok::IoError& error) {
-            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
             allClean = false;
             continue;
         }
         const std::size_t listed = std::min(findings.size(), ListedFindings);
+        const std::string name = gravlok::EscapedName(map);
         for (const gravlok::MapFinding& finding : std::span(findings).first(listed)) {
-            std::printf("%s: row %d, column %d: %s\n", map.c_str(), finding.Row, finding.Column,
+            std::printf("%s: row %d, column %d: %s\n", name.c_str(), finding.Row, finding.Column,
                         finding.Message.c_str());
         }
         if (findings.size() > listed) {
-            std::printf("%s: The check stopped after %zu findings.\n", map.c_str(), listed);
+            std::printf("%s: The check stopped after %zu findings.\n", name.c_str(), listed);
         }
         allClean = allClean && findings.empty();
     }
@@ -501,7 +535,8 @@ int DescribeCell(const std::string& map, int row, int column) {
     try {
         gravlok::LoadMap(map, cells, bytes);
     } catch (const gravlok::IoError& error) {
-        PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+        PrintError(gravlok::EscapedName(map) + ": " +
+                   gravlok::ErrorText(std::string(error.what())));
         return 1;
     }
     std::printf("%s\n", gravlok::DescribeCell(cells, bytes, row, column).c_str());
@@ -514,17 +549,18 @@ int MakeTiledProject(const std::filesystem::path& directory,
                      const std::filesystem::path& extensions) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
-        PrintError(directory.native() + ": Not a directory.");
+        PrintError(gravlok::EscapedName(directory.native()) + ": Not a directory.");
         return UsageError;
     }
     const std::filesystem::path folder = std::filesystem::absolute(extensions, error);
     if (error || !std::filesystem::is_regular_file(folder / gravlok::TiledExtensionScript, error)) {
-        PrintError("qvl2png: " + extensions.native() + " holds no " +
+        PrintError("qvl2png: " + gravlok::EscapedName(extensions.native()) + " holds no " +
                    gravlok::TiledExtensionScript +
                    "; name the extension's folder with --tiled-extensions.");
         return UsageError;
     }
-    const std::string project = (directory / gravlok::TiledProjectFileName).native();
+    const std::string project =
+        gravlok::EscapedName((directory / gravlok::TiledProjectFileName).native());
     try {
         gravlok::WriteTiledProject(directory, folder);
     } catch (const gravlok::IoError& failure) {
@@ -547,7 +583,11 @@ int WriteLegend(const std::filesystem::path& legend) {
     if (!MakeFrame(frame)) {
         return 1;
     }
-    return WritePicture(gravlok::LegendPicture(frame->Tiles), legend, "qvl2png", *format) ? 0 : 1;
+    const QImage picture = gravlok::LegendPicture(frame->Tiles);
+    if (!FitsTheFormat(picture.size(), legend, *format)) {
+        return UsageError;
+    }
+    return WritePicture(picture, legend, "qvl2png", *format) ? 0 : 1;
 }
 
 std::string CodeText(std::uint8_t code) {
@@ -560,24 +600,26 @@ QString Utf8(const std::string& text) {
 
 // The counts as lines of tab-separated fields: map, what is counted, tile, code, count, name.
 void PrintStats(const std::string& map, const gravlok::MapStats& stats) {
+    const std::string name = gravlok::EscapedName(map);
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
         const auto index = static_cast<std::size_t>(tile);
-        std::printf("%s\ttile\t%d\t%s\t%d\t%s\n", map.c_str(), tile,
+        std::printf("%s\ttile\t%d\t%s\t%d\t%s\n", name.c_str(), tile,
                     CodeText(gravlok::TileCodes[index]).c_str(), stats.Tiles[index],
                     std::string(gravlok::TileNames[index]).c_str());
     }
     for (const auto& [code, count] : stats.OtherBytes) {
-        std::printf("%s\tbyte\t%d\t%s\t%d\tno tile code, shown as tile %d\n", map.c_str(),
+        std::printf("%s\tbyte\t%d\t%s\t%d\tno tile code, shown as tile %d\n", name.c_str(),
                     gravlok::TileIndexOf(code), CodeText(code).c_str(), count,
                     gravlok::TileIndexOf(code));
     }
-    std::printf("%s\tunread\t0\t\t%d\tnot in the file, shown as tile 0\n", map.c_str(),
+    std::printf("%s\tunread\t0\t\t%d\tnot in the file, shown as tile 0\n", name.c_str(),
                 stats.Unread);
-    std::printf("%s\ttotal\t\t\t%zu\t\n", map.c_str(), gravlok::MapCellCount);
+    std::printf("%s\ttotal\t\t\t%zu\t\n", name.c_str(), gravlok::MapCellCount);
 }
 
-// The same counts for scripts. A name that is not valid UTF-8 has its stray bytes replaced, as
-// JSON holds text only.
+// The same counts for scripts, one map's object. JSON holds text only: the name is written as
+// the lines write it, escaped, and a name that is not valid UTF-8 also comes as its bytes in
+// base64, so that no two names read the same.
 QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
     QJsonArray tiles;
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
@@ -597,41 +639,68 @@ QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
             {QStringLiteral("count"), count},
         });
     }
-    return {
-        {QStringLiteral("map"), Utf8(map)},
+    QJsonObject object{
+        {QStringLiteral("map"), Utf8(gravlok::EscapedName(map))},
         {QStringLiteral("tiles"), tiles},
         {QStringLiteral("otherBytes"), others},
         {QStringLiteral("unread"), stats.Unread},
         {QStringLiteral("total"), static_cast<qint64>(gravlok::MapCellCount)},
     };
+    if (!gravlok::IsUtf8(map)) {
+        object.insert(QStringLiteral("map_base64"),
+                      QString::fromLatin1(QByteArray::fromStdString(map).toBase64()));
+    }
+    return object;
 }
+
+// The JSON document {"maps": [...]} written a map at a time, each map's object as soon as it is
+// counted, so that its memory is one map's however many there are.
+class StatsDocument {
+  public:
+    StatsDocument() { std::fputs("{\n    \"maps\": [", stdout); }
+    ~StatsDocument() { std::fputs(empty_ ? "]\n}\n" : "\n    ]\n}\n", stdout); }
+    StatsDocument(const StatsDocument&) = delete;
+    StatsDocument& operator=(const StatsDocument&) = delete;
+
+    void Append(const QJsonObject& map) {
+        // Indented as the object would be inside the document.
+        const QByteArray text = QJsonDocument(map).toJson(QJsonDocument::Indented).trimmed();
+        std::fputs(empty_ ? "\n" : ",\n", stdout);
+        for (const QByteArray& line : text.split('\n')) {
+            std::fputs(line.startsWith('{') ? "        " : "\n        ", stdout);
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+        }
+        empty_ = false;
+    }
+
+  private:
+    bool empty_ = true;
+};
 
 // Each map read into a fresh grid, as the viewer's first load reads it.
 int CountMaps(const std::vector<std::string>& maps, bool json) {
     bool allRead = true;
-    QJsonArray counted;
+    std::optional<StatsDocument> document;
+    if (json) {
+        document.emplace();
+    }
     for (const std::string& map : maps) {
         gravlok::MapCells cells;
         gravlok::MapBytes bytes;
         try {
             gravlok::LoadMap(map, cells, bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
             allRead = false;
             continue;
         }
         const gravlok::MapStats stats = gravlok::CountCells(bytes);
-        if (json) {
-            counted.append(StatsJson(map, stats));
+        if (document) {
+            document->Append(StatsJson(map, stats));
         } else {
             PrintStats(map, stats);
         }
-    }
-    if (json) {
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("maps"), counted}})
-                       .toJson(QJsonDocument::Indented)
-                       .constData(),
-                   stdout);
     }
     return allRead ? 0 : 1;
 }
@@ -647,7 +716,7 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
         return UsageError;
     }
     const std::optional<QByteArray> format = FormatFor(output);
-    if (!format) {
+    if (!format || !FitsTheFormat(PresentedSize(settings), output, *format)) {
         return UsageError;
     }
     gravlok::MapCells oldCells;
@@ -659,7 +728,8 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
         try {
             gravlok::LoadMap(map, cells, bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(map + ": " + gravlok::ErrorText(std::string(error.what())));
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
             return UsageError;
         }
     }
@@ -683,6 +753,19 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
         return UsageError;
     }
     return changes.empty() ? 0 : MapsDiffer;
+}
+
+// The exit status of a mode that prints, once what it printed has reached the standard output:
+// a write there that failed (a full disk, say) makes it `failed`, not lines lost without a word.
+int WithOutputWritten(int status, int failed) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && std::ferror(stdout) == 0) {
+        return status;
+    }
+    std::fprintf(stderr, "qvl2png: Cannot write the standard output%s\n",
+                 flushed ? "." : (": " + FailedBecause(error)).c_str());
+    return failed;
 }
 
 QString Spelling(const QCommandLineOption& option) {
@@ -920,17 +1003,17 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         return DrawThumbnail(*box, names[0], names[1]);
     }
     if (mode->option == &checkOption) {
-        return CheckMaps(names);
+        return WithOutputWritten(CheckMaps(names), 1);
     }
     if (mode->option == &statsOption) {
-        return CountMaps(names, parser.isSet(jsonOption));
+        return WithOutputWritten(CountMaps(names, parser.isSet(jsonOption)), 1);
     }
     if (mode->option == &legendOption) {
         const std::filesystem::path legend = Bytes(parser.value(legendOption));
         return WriteLegend(legend);
     }
     if (mode->option == &diffOption) {
-        return DiffMaps(names[0], names[1], names[2], settings);
+        return WithOutputWritten(DiffMaps(names[0], names[1], names[2], settings), UsageError);
     }
     if (mode->option == &describeOption) {
         const std::optional<int> row =
@@ -943,7 +1026,7 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
                        std::to_string(gravlok::MapWidth - 1) + ".");
             return UsageError;
         }
-        return DescribeCell(names[0], *row, *column);
+        return WithOutputWritten(DescribeCell(names[0], *row, *column), 1);
     }
     if (mode->option == &sheetOption) {
         const std::filesystem::path sheet = Bytes(parser.value(sheetOption));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ErrorMessage.h"
+#include "EscapedName.h"
 #include "Frame.h"
 #include "IoError.h"
 #include "MapCells.h"
@@ -60,13 +61,14 @@ int WriteMapThumbnail(int box, const std::string& map, const std::string& output
     try {
         png = MapThumbnail(box, map, status);
     } catch (const NoThumbnail& refused) {
-        printError(map + ": " + refused.what());
+        printError(EscapedName(map) + ": " + refused.what());
         return 1;
     }
     try {
         write(output, png, status);
     } catch (const IoError& error) {
-        printError(map + ": Cannot write " + output + ": " + ErrorText(error.what()));
+        printError(EscapedName(map) + ": Cannot write " + EscapedName(output) + ": " +
+                   ErrorText(error.what()));
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "IoError.h"
+#include "ReplaceFile.h"
 #include "WriteAll.h"
 
 namespace gravlok {
@@ -14,47 +15,53 @@ namespace {
 // Thumbnails are private to their owner.
 constexpr mode_t ThumbnailMode = 0600;
 
-// O_NOFOLLOW refuses a link at the name; O_NONBLOCK keeps a FIFO from holding the open up.
-int OpenOutput(const std::string& path) {
-    const int existing = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (existing >= 0 || errno != ENOENT) {
-        return existing;
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Writes the empty file at `path` in place; false, with nothing written, when the file there is
+// no longer the one `expected` describes. Throws IoError; the file is then empty again.
+bool WriteEmptyFileInPlace(const std::string& path, std::string_view bytes,
+                           const struct stat& expected) {
+    // O_NOFOLLOW refuses a link put there meanwhile; O_NONBLOCK keeps a FIFO from holding the
+    // open up.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throw IoError(errno == ELOOP || errno == ENXIO ? EACCES : errno);
     }
-    // O_EXCL makes a new file and never opens one, or a link, that appeared meanwhile.
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  ThumbnailMode);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !SameFile(status, expected) || status.st_size != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (::fchmod(fd, ThumbnailMode) != 0 || !WriteAll(fd, bytes)) {
+        const int error = errno;
+        ::ftruncate(fd, 0);
+        ::close(fd);
+        throw IoError(error);
+    }
+    if (::close(fd) != 0) {
+        throw IoError(errno);
+    }
+    return true;
 }
 
 }  // namespace
 
 void WriteThumbnailOutput(const std::string& path, std::string_view bytes, const struct stat& map) {
-    const int fd = OpenOutput(path);
-    if (fd < 0) {
-        // A link at the name (ELOOP) or a FIFO nobody reads (ENXIO) is refused like any other
-        // thing that is not a regular file.
-        throw IoError(errno == ELOOP || errno == ENXIO ? EACCES : errno);
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) != 0) {
+        if (errno != ENOENT) {
+            throw IoError(errno);
+        }
+    } else if (!S_ISREG(existing.st_mode) || SameFile(existing, map)) {
+        // A link, a directory, a FIFO or a device is refused, as the map itself is, without
+        // opening it.
+        throw IoError(EACCES);
+    } else if (existing.st_size == 0 && WriteEmptyFileInPlace(path, bytes, existing)) {
+        return;
     }
-    struct stat status {};
-    const bool fits = ::fstat(fd, &status) == 0;
-    const int statError = errno;
-    const auto fail = [fd](int error) {
-        ::close(fd);
-        throw IoError(error);
-    };
-    if (!fits) {
-        fail(statError);
-    }
-    if (!S_ISREG(status.st_mode) || (status.st_dev == map.st_dev && status.st_ino == map.st_ino)) {
-        fail(EACCES);
-    }
-    if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, ThumbnailMode) != 0 || !WriteAll(fd, bytes)) {
-        const int error = errno;
-        ::ftruncate(fd, 0);
-        fail(error);
-    }
-    if (::close(fd) != 0) {
-        throw IoError(errno);
-    }
+    ReplaceFile(path, bytes, ThumbnailMode, Durability::Unflushed);
 }
 
 }  // namespace gravlok

@@ -7,12 +7,14 @@
 
 namespace gravlok {
 
-// Writes the thumbnail's bytes into the file a file manager names for it, which it may have
-// made already (empty) and reads back once the thumbnailer ends: an existing regular file is
-// opened without following a link, emptied and written in place; a missing one is made, for its
-// owner only. A link, a directory or anything else at `path`, or the map itself, is refused with
+// Writes the thumbnail's bytes to the name a file manager gives it, whole or not at all, for
+// its owner only. An empty file there is the file manager's own, which it may read back through
+// a descriptor it keeps (as Thunar's service does): it is written in place, and emptied again
+// when a write fails. A missing file or an older thumbnail is written beside the name and
+// renamed over it, so the name holds the whole thumbnail or what it held before. A link, a
+// directory or anything else there that is no regular file, or the map itself, is refused with
 // nothing written. Throws IoError with the failing call's error number (EACCES for what is
-// refused); a write that fails after the file was emptied leaves it empty.
+// refused).
 void WriteThumbnailOutput(const std::string& path, std::string_view bytes, const struct stat& map);
 
 }  // namespace gravlok

@@ -7,6 +7,7 @@
 // starting a process.
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ int BoxSize(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write then fails, and is cleaned up, instead of the signal
+    // ending the thumbnailer with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc != 4) {
         PrintError("usage: gravlok-thumbnailer SIZE IN OUT");
         return UsageError;
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
         PrintError("gravlok-thumbnailer: The size must be a whole number of pixels, 1 or more.");
         return UsageError;
     }
-    // The file manager's output file, written in place.
+    // The file manager names the output; it is replaced whole or left as it was.
     return gravlok::WriteMapThumbnail(box, argv[2], argv[3], gravlok::WriteThumbnailOutput,
                                       PrintError);
 }

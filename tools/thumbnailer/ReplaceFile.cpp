@@ -24,7 +24,7 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& path) {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> letter(0, Letters.size() - 1);
-    std::string name = ".qvl2png-";
+    std::string name = ".gravlok-";
     for (int i = 0; i < 6; ++i) {
         name += Letters[letter(random)];
     }
@@ -46,8 +46,9 @@ int CreateTemporary(const std::filesystem::path& path, mode_t permissions,
 
 }  // namespace
 
-FileReplacement::FileReplacement(const std::filesystem::path& path, mode_t permissions)
-    : path_(path) {
+FileReplacement::FileReplacement(const std::filesystem::path& path, mode_t permissions,
+                                 Durability durability)
+    : path_(path), durability_(durability) {
     fd_ = CreateTemporary(path, permissions, temporary_);
     if (fd_ < 0) {
         throw IoError(errno);
@@ -70,7 +71,7 @@ void FileReplacement::Write(std::string_view bytes) {
 }
 
 void FileReplacement::Commit() {
-    if (::fsync(fd_) != 0) {
+    if (durability_ == Durability::Flushed && ::fsync(fd_) != 0) {
         throw IoError(errno);
     }
     const int fd = std::exchange(fd_, -1);
@@ -84,8 +85,9 @@ void FileReplacement::Commit() {
     committed_ = true;
 }
 
-void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t permissions) {
-    FileReplacement replacement(path, permissions);
+void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t permissions,
+                 Durability durability) {
+    FileReplacement replacement(path, permissions, durability);
     replacement.Write(bytes);
     replacement.Commit();
 }
