@@ -733,8 +733,9 @@ TEST_F(Qvl2PngTool, OptionsThatDoNotGoTogetherOrBadValuesAreUsageErrors) {
          "qvl2png: --size and --scale cannot be used together."},
         {{"--legend", At("l.png"), At("a.qvl")}, "qvl2png: --legend takes no maps."},
         {{"--legend", At("l.png"), "--grid"}, "qvl2png: --grid cannot be used with --legend."},
-        {{"--diff", At("a.qvl"), At("a.qvl")},
-         "qvl2png: --diff takes the old map, the new map and the picture's name."},
+        {{"--diff", At("a.qvl")},
+         "qvl2png: --diff takes the old map and the new map, and the picture's name to draw "
+         "one."},
         {{"--diff", At("a.qvl"), At("a.qvl"), At("d.png"), "--stats"},
          "qvl2png: --stats and --diff cannot be used together."},
         {{"--size", "64", At("a.qvl")},
@@ -1253,6 +1254,8 @@ TEST_F(Qvl2PngTool, AStandardOutputThatCannotBeWrittenIsAFailure) {
         {{"--check", "a.qvl"}, 1},
         {{"--describe", "a.qvl", "0", "0"}, 1},
         {{"--diff", "a.qvl", "b.qvl", "d.png"}, 2},
+        {{"--diff", "a.qvl", "b.qvl"}, 2},
+        {{"--text", "a.qvl"}, 1},
     };
     for (const auto& c : cases) {
         QProcess tool;
