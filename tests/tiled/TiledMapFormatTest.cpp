@@ -24,17 +24,14 @@
 #include "MapCells.h"
 #include "MapReader.h"
 #include "MemoryByteSource.h"
+#include "TiledSandbox.h"
 
 namespace {
 
 constexpr int Width = 64;
 constexpr int Height = 45;
 
-// The extension as built, or the one named by GRAVLOK_TILED_EXTENSION (the installed package's).
-QString ExtensionSource() {
-    const QString named = qEnvironmentVariable("GRAVLOK_TILED_EXTENSION");
-    return named.isEmpty() ? QStringLiteral(GRAVLOK_TILED_EXTENSION_DIR) : named;
-}
+using gravlok::tiled_test::ExtensionSource;
 
 std::string ReadBytes(const QString& path) {
     QFile file(path);
@@ -141,27 +138,9 @@ struct TiledMapFormat : testing::Test {
     QTemporaryDir directory;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
-    // Tiled's configuration, data and runtime folders are the test's own, and the extension is
-    // copied into its user extensions folder, as the README tells a designer to.
     void SetUp() override {
-        const QString extension = At("config/tiled/extensions/gravlok");
-        ASSERT_TRUE(QDir().mkpath(extension));
-        ASSERT_TRUE(QDir().mkpath(At("home")));
-        ASSERT_TRUE(QDir().mkpath(At("runtime")));
-        ::chmod(At("runtime").toLocal8Bit().constData(), 0700);
-        const QDir source(ExtensionSource());
-        const QStringList files = source.entryList(QDir::Files);
-        ASSERT_TRUE(files.contains(QStringLiteral("gravlok-qvl.js")))
-            << source.path().toStdString();
-        for (const QString& file : files) {
-            ASSERT_TRUE(QFile::copy(source.filePath(file), extension + "/" + file));
-        }
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), At("config"));
-        environment.insert(QStringLiteral("HOME"), At("home"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), At("runtime"));
+        ASSERT_FALSE(gravlok::tiled_test::PrepareTiled(directory.path(), environment).isEmpty());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The extension's console lines as it writes them, without Qt's "qml: " before each.
-        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
     }
 
     QString At(const QString& name) const { return directory.filePath(name); }
@@ -418,6 +397,66 @@ TEST_F(TiledMapFormat, AMapTheFormatCannotHoldIsRefusedWithItsReasonAndTheFileSt
         EXPECT_TRUE(ReadBytes(At("kept.qvl")) == kept) << c.name;
         EXPECT_EQ(QDir(directory.path()).entryList(QDir::AllEntries), entries) << c.name;
     }
+}
+
+TEST_F(TiledMapFormat, ASaveThatCannotReachTheDiskLeavesTheMapAsItWasAndSaysWhy) {
+    ASSERT_EQ(
+        ExportMap(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl"), At("new.tmx")).exitCode, 0);
+    const std::string kept = ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl"));
+    const struct {
+        const char* name;
+        bool readOnly;  // otherwise full
+        std::string reason;
+    } cases[] = {
+        {"a full disk", false, "No space left on device"},
+        {"a read-only disk", true, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        const gravlok::tiled_test::ScratchDisk disk(At(c.name), 16);
+        if (!disk.Refusal().empty()) {
+            GTEST_SKIP() << "a tmpfs cannot be mounted here: " << disk.Refusal();
+        }
+        WriteBytes(disk.At("m.qvl"), kept);
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.MakeReadOnly()) << c.name;
+        } else {
+            disk.Fill();
+        }
+        const QStringList entries = QDir(At(c.name)).entryList(QDir::AllEntries | QDir::Hidden);
+
+        const ToolRun run = ExportMap(At("new.tmx"), disk.At("m.qvl"));
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        const std::string said =
+            disk.At("m.qvl").toStdString() + ": The map was not saved, and the file is as it was: ";
+        EXPECT_NE(run.errors.find(said), std::string::npos) << c.name << "\n" << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.name << "\n" << run.errors;
+        EXPECT_TRUE(ReadBytes(disk.At("m.qvl")) == kept) << c.name;
+        EXPECT_EQ(QDir(At(c.name)).entryList(QDir::AllEntries | QDir::Hidden), entries) << c.name;
+    }
+}
+
+// The viewer follows a save because it is a rename over the map.
+TEST_F(TiledMapFormat, ASaveRenamesTheNewMapOverTheOldKeepingItsModeAndTheLinkToIt) {
+    ASSERT_EQ(
+        ExportMap(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl"), At("new.tmx")).exitCode, 0);
+    ASSERT_TRUE(QDir().mkpath(At("maps")));
+    WriteBytes(At("maps/m.qvl"), ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl")));
+    ASSERT_EQ(::chmod(At("maps/m.qvl").toLocal8Bit().constData(), 0640), 0);
+    ASSERT_EQ(::symlink("m.qvl", At("maps/link.qvl").toLocal8Bit().constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(At("maps/m.qvl").toLocal8Bit().constData(), &before), 0);
+
+    const ToolRun run = ExportMap(At("new.tmx"), At("maps/link.qvl"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(ReadBytes(At("maps/m.qvl")) ==
+                ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl")));
+    struct stat after {};
+    ASSERT_EQ(::stat(At("maps/m.qvl").toLocal8Bit().constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_TRUE(QFileInfo(At("maps/link.qvl")).isSymLink());
+    EXPECT_EQ(QDir(At("maps")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("link.qvl"), QStringLiteral("m.qvl")}));
 }
 
 TEST_F(TiledMapFormat, TheProjectOpensTheFolderWithTheExtensionAndIsNeverReplaced) {

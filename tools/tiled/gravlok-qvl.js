@@ -402,18 +402,86 @@ function mapBytes(map) {
     return bytes;
 }
 
-// A refused map leaves the file as it was. A map that can be written is written whole, into a
-// new file that replaces the old one, or not at all.
+// Runs a program to its end; throws with what it wrote to its standard error when it fails.
+function run(program, args) {
+    const process = new Process();
+    try {
+        if (process.exec(program, args, false) !== 0) {
+            const reason = process.readStdErr().trim();
+            throw new Error(reason !== "" ? reason : `${program} failed.`);
+        }
+    } finally {
+        process.close();
+    }
+}
+
+// A name beside the file that no other file has: hidden, and not ending in ".qvl", so that a
+// list of maps never shows it.
+function besideName(target) {
+    for (;;) {
+        const suffix = Math.floor(Math.random() * 0x100000000).toString(16);
+        const name = FileInfo.joinPaths(FileInfo.path(target),
+                                        `.${FileInfo.fileName(target)}.${suffix}.saving`);
+        if (!File.exists(name)) {
+            return name;
+        }
+    }
+}
+
+function sameBytes(a, b) {
+    return a.length === b.length && a.every((byte, index) => byte === b[index]);
+}
+
+// Writes the bytes into a new file and makes sure they are on the disk as written; throws
+// with the reason otherwise. ReadWrite opens a plain file, whatever Tiled's own "safe saving"
+// setting says, and seeking flushes what was written, so a write the disk refuses throws here.
+function writeChecked(path, bytes) {
+    const file = new BinaryFile(path, BinaryFile.ReadWrite);
+    try {
+        file.write(bytes.buffer);
+        file.seek(0);
+        if (!sameBytes(new Uint8Array(file.readAll()), bytes)) {
+            throw new Error(`${path} does not read back as it was written.`);
+        }
+    } finally {
+        file.close();
+    }
+    run("sync", ["--data", "--", path]);
+}
+
+// Puts the bytes in the file's place whole, or leaves the file as it was and says why. Tiled
+// 1.8 has no rename over a file (File.move removes the target first), and its BinaryFile
+// commits a file whose data never reached the disk (the flush's failure goes unseen), so the
+// bytes go into a file of ours beside the target, are checked there, and `mv` renames that file
+// over the target in one step. A link is kept and the file it names replaced.
+function replaceWhole(fileName, bytes) {
+    const canonical = FileInfo.canonicalPath(fileName);
+    const target = canonical !== "" ? canonical : fileName;
+    let beside = "";
+    try {
+        beside = besideName(target);
+        writeChecked(beside, bytes);
+        if (canonical !== "") {
+            run("chmod", [`--reference=${target}`, "--", beside]);
+        }
+        run("mv", ["-f", "-T", "--", beside, target]);
+        return "";
+    } catch (error) {
+        if (beside !== "" && File.exists(beside)) {
+            File.remove(beside);
+        }
+        return `The map was not saved, and the file is as it was: ${error.message}`;
+    }
+}
+
+// A refused map, or one whose bytes do not reach the disk whole, leaves the file as it was.
 function writeMap(map, fileName) {
     const refusal = refusalOf(map, blankMap());
-    if (refusal !== "") {
-        console.warn(`${fileName}: ${refusal}`);
-        return refusal;
+    const failure = refusal !== "" ? refusal : replaceWhole(fileName, mapBytes(map));
+    if (failure !== "") {
+        console.warn(`${fileName}: ${failure}`);
     }
-    const file = new BinaryFile(fileName, BinaryFile.WriteOnly);
-    file.write(mapBytes(map).buffer);
-    file.commit();
-    return "";
+    return failure;
 }
 
 tiled.registerMapFormat("qvl", {
