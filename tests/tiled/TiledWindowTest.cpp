@@ -73,13 +73,12 @@ struct TiledWindow : testing::Test {
 // and on a read-only one Tiled's error box says why and the map stays as it was; once the disk
 // has room again, the same keys save the paint.
 TEST_F(TiledWindow, CtrlSOntoAFullOrReadOnlyDiskSaysWhyAndKeepsTheMapUntilThereIsRoom) {
-    ASSERT_TRUE(
-        WriteBytes(extensions + "/designer.js",
-                   "tiled.assetOpened.connect(function(map) {\n"
-                   "    const edit = map.layerAt(0).edit();\n"
-                   "    edit.setTile(5, 2, map.layerAt(0).tileAt(0, 0).tileset.tile(0x42));\n"
-                   "    edit.apply();\n"
-                   "});\n"));
+    ASSERT_TRUE(WriteBytes(extensions + "/designer.js",
+                           "tiled.assetOpened.connect(function(map) {\n"
+                           "    const edit = map.layerAt(0).edit();\n"
+                           "    edit.setTile(5, 2, map.tilesets[0].tile(24));\n"
+                           "    edit.apply();\n"
+                           "});\n"));
     const gravlok::tiled_test::ScratchDisk disk(session.ScratchPath(QStringLiteral("disk")), 16);
     if (!disk.Refusal().empty()) {
         GTEST_SKIP() << "a tmpfs cannot be mounted here: " << disk.Refusal();

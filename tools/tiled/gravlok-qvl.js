@@ -1,11 +1,14 @@
 // Gravlok maps (.qvl) in Tiled: a map opens as the viewer reads it and is saved as the game
 // reads it, byte for byte.
 //
-// The tileset beside this file has a tile for every byte value, its id being the byte, so a
-// cell's tile id is the byte the file holds there; its properties say which bytes are tile codes
-// and how each is written. The blank map beside it, which references the tileset by its file
-// name, is what every opened map starts from: its size is the map's, and its one layer is empty
-// until a byte of the file reaches a cell.
+// A cell's tile stands for the byte the file holds there, as its "byte" property says: a tile of
+// the palette (the 62 tiles, by tile index) for a tile code, a marked tile of a tileset of their
+// own for the other bytes, so that they open and save back exactly but are never painted by
+// accident. The tiles' properties also say which tile the viewer shows and its name. The byte
+// tileset of maps kept as TMX before the palette (a tile for every byte) still saves. The blank
+// map beside this file, which references the palette and the other bytes' tileset by their file
+// names, is what every opened map starts from: its size is the map's, and its one layer is empty
+// until a byte of the file reaches a cell. The new map is where "New Gravlok Map" starts.
 //
 // What a map's check finds goes to Tiled's Console (and Issues); Tiled 1.8 shows those only in
 // its window, so the same lines also go to the standard error, where `tiled --export-map` users
@@ -15,6 +18,8 @@
 
 const extensionFolder = FileInfo.path(__filename);
 const blankMapPath = FileInfo.joinPaths(extensionFolder, "blank-map.tmx");
+const newMapPath = FileInfo.joinPaths(extensionFolder, "new-map.tmx");
+const byteTilesetPath = FileInfo.joinPaths(extensionFolder, "gravlok.tsx");
 
 // The bytes of the map format: CR ends a line (an LF right after it belongs to the line end),
 // and 0x1A or the end of the data ends the map.
@@ -250,32 +255,72 @@ function checkMap(reader, width, height, bytes, limit) {
     return findings.inFileOrder();
 }
 
-// What the tileset says of each byte value: the tile whose id is the byte, whether the byte is a
-// tile code, the tile the viewer shows for it, and the byte as a designer reads it.
-function byteFacts(tileset) {
+// The byte a tile stands for, from its "byte" property ("0x42 'B'"); null for a tile of a
+// tileset that is none of ours.
+function byteOf(tile) {
+    const text = tile.property("byte");
+    return typeof text === "string" ? parseInt(text.slice(2, 4), 16) : null;
+}
+
+// What the tilesets say of each byte value: its tile, whether the byte is a tile code, the tile
+// the viewer shows for it, and the byte as a designer reads it.
+function byteFacts(tilesets) {
     const facts = [];
-    for (let byte = 0; byte < tileset.tileCount; ++byte) {
-        const tile = tileset.tile(byte);
-        facts.push({
-            tile: tile,
-            tileCode: tile.property("tile code") === true,
-            shownAs: tile.property("tile index"),
-            text: tile.property("byte"),
-        });
-    }
+    tilesets.forEach((tileset) => {
+        for (let id = 0; id < tileset.tileCount; ++id) {
+            const tile = tileset.tile(id);
+            facts[byteOf(tile)] = {
+                tile: tile,
+                tileCode: tile.property("tile code") === true,
+                shownAs: tile.property("tile index"),
+                text: tile.property("byte"),
+            };
+        }
+    });
     return facts;
 }
 
-// The map every opened map starts from, with the tileset; a fresh one each time, as the map
+// The map every opened map starts from, with its tilesets; a fresh one each time, as the map
 // becomes the opened document's own.
 function blankMap() {
     const map = tiled.mapFormat("tmx").read(blankMapPath);
-    return {map: map, layer: map.layerAt(0), tileset: map.tilesets[0]};
+    return {map: map, layer: map.layerAt(0), tilesets: map.tilesets, bytes: byteFacts(map.tilesets)};
+}
+
+// The name and size of the tileset of maps kept as TMX before the palette, from its file's start.
+// Read as text: a tileset Tiled loads here is the one such a map's tiles share, and would go with
+// this script's last use of it.
+function byteTilesetNameAndSize() {
+    const file = new TextFile(byteTilesetPath, TextFile.ReadOnly);
+    try {
+        const start = file.readAll();
+        return {
+            name: /<tileset [^>]*name="([^"]*)"/.exec(start)[1],
+            tileCount: Number(/<tileset [^>]*tilecount="(\d+)"/.exec(start)[1]),
+        };
+    } finally {
+        file.close();
+    }
+}
+
+// The names and sizes of the tilesets whose tiles a map file's cells may hold.
+function ourTilesets(blank) {
+    return blank.tilesets.map((tileset) => ({name: tileset.name, tileCount: tileset.tileCount}))
+        .concat([byteTilesetNameAndSize()]);
 }
 
 function report(line) {
     tiled.warn(line);
     console.warn(line);
+}
+
+function reportFindings(fileName, findings) {
+    findings.slice(0, ListedFindings).forEach((finding) => {
+        report(`${fileName}: row ${finding.row}, column ${finding.column}: ${finding.message}`);
+    });
+    if (findings.length > ListedFindings) {
+        report(`${fileName}: The check stopped after ${ListedFindings} findings.`);
+    }
 }
 
 // Opening a FIFO would wait for a writer and hold Tiled up, so only a regular file (or a link to
@@ -309,7 +354,7 @@ function readMap(fileName) {
     try {
         const blank = blankMap();
         const width = blank.map.width;
-        const bytes = byteFacts(blank.tileset);
+        const bytes = blank.bytes;
         const edit = blank.layer.edit();
         readCells(new MapByteReader(file), width, blank.map.height, (index, byte) => {
             edit.setTile(index % width, Math.floor(index / width), bytes[byte].tile);
@@ -318,13 +363,7 @@ function readMap(fileName) {
         file.seek(0);
         const findings = checkMap(new MapByteReader(file), width, blank.map.height, bytes,
                                   ListedFindings + 1);
-        findings.slice(0, ListedFindings).forEach((finding) => {
-            report(`${fileName}: row ${finding.row}, column ${finding.column}: ` +
-                   `${finding.message}`);
-        });
-        if (findings.length > ListedFindings) {
-            report(`${fileName}: The check stopped after ${ListedFindings} findings.`);
-        }
+        reportFindings(fileName, findings);
         return blank.map;
     } finally {
         file.close();
@@ -332,9 +371,9 @@ function readMap(fileName) {
 }
 
 // Why the map cannot be written as a map file, or "" when it can: the format holds one grid of
-// the blank map's size, every cell a tile of the tileset, as it is drawn, whose byte can stand
+// the blank map's size, every cell a tile of our tilesets, as it is drawn, whose byte can stand
 // in a line.
-function refusalOf(map, blank) {
+function refusalOf(map, blank, mapTilesets) {
     const size = `${blank.map.width} x ${blank.map.height}`;
     if (map.infinite) {
         return `A Gravlok map is ${size} cells; this map is infinite.`;
@@ -350,9 +389,13 @@ function refusalOf(map, blank) {
     if (layer.width !== map.width || layer.height !== map.height) {
         return `A Gravlok map is ${size} cells; its layer is ${layer.width} x ${layer.height}.`;
     }
+    const ours = ourTilesets(blank);
+    const accepted = mapTilesets.map((tileset) => ({name: tileset.name, tileCount: tileset.tileCount}))
+        .filter((tileset) => ours.some((our) => our.name === tileset.name &&
+                                                our.tileCount === tileset.tileCount));
     for (let row = 0; row < map.height; ++row) {
         for (let column = 0; column < map.width; ++column) {
-            const refusal = cellRefusal(layer, row, column, blank.tileset);
+            const refusal = cellRefusal(layer, row, column, accepted, ours[0].name);
             if (refusal !== "") {
                 return `row ${row}, column ${column}: ${refusal}`;
             }
@@ -361,26 +404,28 @@ function refusalOf(map, blank) {
     return "";
 }
 
-function cellRefusal(layer, row, column, tileset) {
+function cellRefusal(layer, row, column, accepted, paletteName) {
     const cell = layer.cellAt(column, row);
     if (cell.empty) {
         return "The cell is empty; a Gravlok map has a tile in every cell.";
     }
     const tile = layer.tileAt(column, row);
-    if (tile.tileset.name !== tileset.name || tile.tileset.tileCount !== tileset.tileCount) {
-        return `The cell holds a tile of "${tile.tileset.name}"; a Gravlok map holds the ` +
-               `tiles of "${tileset.name}" only.`;
+    const tileset = tile.tileset;
+    if (!accepted.some((our) => our.name === tileset.name && our.tileCount === tileset.tileCount)) {
+        return `The cell holds a tile of "${tileset.name}"; a Gravlok map holds the tiles of ` +
+               `"${paletteName}" only.`;
     }
     if (cell.flippedHorizontally || cell.flippedVertically || cell.flippedAntiDiagonally ||
         cell.rotatedHexagonal120) {
         return "The cell holds a flipped or turned tile; a Gravlok map holds its tiles as " +
                "they are drawn.";
     }
-    if (cell.tileId === CarriageReturn) {
+    const byte = byteOf(tile);
+    if (byte === CarriageReturn) {
         return `The cell holds ${tile.property("byte")}, which ends a line; a line of a ` +
                "Gravlok map cannot hold it.";
     }
-    if (cell.tileId === EndOfFile) {
+    if (byte === EndOfFile) {
         return `The cell holds ${tile.property("byte")}, which ends the map; a line of a ` +
                "Gravlok map cannot hold it.";
     }
@@ -394,7 +439,7 @@ function mapBytes(map) {
     let index = 0;
     for (let row = 0; row < map.height; ++row) {
         for (let column = 0; column < map.width; ++column) {
-            bytes[index++] = layer.cellAt(column, row).tileId;
+            bytes[index++] = byteOf(layer.tileAt(column, row));
         }
         bytes[index++] = CarriageReturn;
         bytes[index++] = LineFeed;
@@ -474,14 +519,37 @@ function replaceWhole(fileName, bytes) {
     }
 }
 
-// A refused map, or one whose bytes do not reach the disk whole, leaves the file as it was.
+// Bytes in memory, read as a BinaryFile is.
+class MemoryFile {
+    constructor(bytes) {
+        this.bytes = bytes;
+        this.position = 0;
+    }
+
+    read(size) {
+        const chunk = this.bytes.slice(this.position, this.position + size);
+        this.position += chunk.length;
+        return chunk.buffer;
+    }
+}
+
+// A refused map, or one whose bytes do not reach the disk whole, leaves the file as it was. A
+// map saved with bytes that are no tile code gets the same findings as on opening.
 function writeMap(map, fileName) {
-    const refusal = refusalOf(map, blankMap());
-    const failure = refusal !== "" ? refusal : replaceWhole(fileName, mapBytes(map));
+    const blank = blankMap();
+    // Held while the cells are looked at: Tiled 1.8 lets a tileset's script object go when
+    // nothing holds it, and the tiles of its cells then answer with no tileset.
+    const mapTilesets = map.tilesets;
+    const refusal = refusalOf(map, blank, mapTilesets);
+    const bytes = refusal === "" ? mapBytes(map) : null;
+    const failure = refusal !== "" ? refusal : replaceWhole(fileName, bytes);
     if (failure !== "") {
         console.warn(`${fileName}: ${failure}`);
+        return failure;
     }
-    return failure;
+    reportFindings(fileName, checkMap(new MapByteReader(new MemoryFile(bytes)), map.width,
+                                      map.height, blank.bytes, ListedFindings + 1));
+    return "";
 }
 
 tiled.registerMapFormat("qvl", {
@@ -490,3 +558,4 @@ tiled.registerMapFormat("qvl", {
     read: readMap,
     write: writeMap,
 });
+
