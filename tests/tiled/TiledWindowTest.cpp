@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <string>
 
@@ -140,6 +141,40 @@ TEST_F(TiledWindow, CtrlSOntoAFullOrReadOnlyDiskSaysWhyAndKeepsTheMapUntilThereI
     painted[2 * (64 + 2) + 5] = 'B';
     EXPECT_TRUE(Await([&] { return ReadBytes(map) == painted; })) << ReadBytes(Log());
     EXPECT_EQ(mapFiles(), "m.qvl");
+}
+
+// File > New Gravlok Map, with the menu's keys: a new map of its own (untitled) whose cells all
+// hold tile codes, as the map format writes it (a script of the test's own does that, as soon as
+// the new map is the active one).
+TEST_F(TiledWindow, NewGravlokMapInTheFileMenuOpensAnUntitledMapOfTileCodes) {
+    const QString written = session.ScratchPath(QStringLiteral("written.qvl"));
+    ASSERT_TRUE(WriteBytes(extensions + "/designer.js",
+                           "tiled.activeAssetChanged.connect(function(map) {\n"
+                           "    if (map !== null && map.isTileMap && map.fileName === \"\") {\n"
+                           "        tiled.mapFormat(\"qvl\").write(map, \"" +
+                               written.toStdString() +
+                               "\");\n"
+                               "    }\n"
+                               "});\n"));
+    const QString map = session.ScratchPath(QStringLiteral("m.qvl"));
+    ASSERT_TRUE(WriteBytes(map, ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl"))));
+    const auto tiled = Start({map});
+    const WindowId window =
+        AwaitWindow(QStringLiteral("m\\.qvl"), tiled->Pid(), gravlok::e2e::StartTimeout);
+    ASSERT_NE(window, 0u);
+    desktop.Activate(window);
+    desktop.PressKeys(QStringLiteral("alt+f g"));
+
+    EXPECT_NE(AwaitWindow(QStringLiteral("^untitled"), tiled->Pid()), 0u);
+    ASSERT_TRUE(Await([&] { return QFileInfo(written).size() == 2970; })) << ReadBytes(Log());
+    int checked = -1;
+    const QByteArray findings =
+        gravlok::e2e::RunCommand(QStringLiteral(GRAVLOK_QVL2PNG),
+                                 {QStringLiteral("--check"), written}, environment, &checked);
+    EXPECT_EQ(checked, 0) << findings.toStdString();
+    const std::string bytes = ReadBytes(written);
+    EXPECT_EQ(bytes.substr(0, 66), std::string(64, '1') + "\r\n");
+    EXPECT_EQ(bytes.substr(66, 66), "1" + std::string(62, '0') + "1\r\n");
 }
 
 }  // namespace

@@ -559,3 +559,13 @@ tiled.registerMapFormat("qvl", {
     write: writeMap,
 });
 
+// "New Gravlok Map" in the File menu: the new map opens as a document of its own, saved nowhere
+// yet, so the first save asks where.
+const newMapAction = tiled.registerAction("GravlokNewMap", () => {
+    tiled.activeAsset = tiled.mapFormat("tmx").read(newMapPath);
+});
+newMapAction.text = "New &Gravlok Map";
+// Tiled's command line has no menus.
+if (tiled.menus.indexOf("File") >= 0) {
+    tiled.extendMenu("File", [{action: "GravlokNewMap", before: "Open"}]);
+}
