@@ -284,10 +284,11 @@ function byteFacts(tilesets) {
 // becomes the opened document's own.
 function blankMap() {
     const map = tiled.mapFormat("tmx").read(blankMapPath);
-    return {map: map, layer: map.layerAt(0), tilesets: map.tilesets, bytes: byteFacts(map.tilesets)};
+    const tilesets = map.tilesets;
+    return {map: map, layer: map.layerAt(0), tilesets: tilesets, bytes: byteFacts(tilesets)};
 }
 
-// The name and size of the tileset of maps kept as TMX before the palette, from its file's start.
+// The name and size of the tileset of maps kept as TMX before the palette, from its file.
 // Read as text: a tileset Tiled loads here is the one such a map's tiles share, and would go with
 // this script's last use of it.
 function byteTilesetNameAndSize() {
@@ -303,10 +304,13 @@ function byteTilesetNameAndSize() {
     }
 }
 
+function nameAndSize(tileset) {
+    return {name: tileset.name, tileCount: tileset.tileCount};
+}
+
 // The names and sizes of the tilesets whose tiles a map file's cells may hold.
 function ourTilesets(blank) {
-    return blank.tilesets.map((tileset) => ({name: tileset.name, tileCount: tileset.tileCount}))
-        .concat([byteTilesetNameAndSize()]);
+    return blank.tilesets.map(nameAndSize).concat([byteTilesetNameAndSize()]);
 }
 
 function report(line) {
@@ -390,9 +394,9 @@ function refusalOf(map, blank, mapTilesets) {
         return `A Gravlok map is ${size} cells; its layer is ${layer.width} x ${layer.height}.`;
     }
     const ours = ourTilesets(blank);
-    const accepted = mapTilesets.map((tileset) => ({name: tileset.name, tileCount: tileset.tileCount}))
-        .filter((tileset) => ours.some((our) => our.name === tileset.name &&
-                                                our.tileCount === tileset.tileCount));
+    const accepted = mapTilesets.map(nameAndSize).filter(
+        (tileset) => ours.some((our) => our.name === tileset.name &&
+                                        our.tileCount === tileset.tileCount));
     for (let row = 0; row < map.height; ++row) {
         for (let column = 0; column < map.width; ++column) {
             const refusal = cellRefusal(layer, row, column, accepted, ours[0].name);
@@ -494,6 +498,18 @@ function writeChecked(path, bytes) {
     run("sync", ["--data", "--", path]);
 }
 
+// Removes what a failed save left beside the file; says so where even that fails.
+function removalFailure(beside) {
+    try {
+        if (beside !== "" && File.exists(beside)) {
+            File.remove(beside);
+        }
+        return "";
+    } catch (error) {
+        return ` (${error.message})`;
+    }
+}
+
 // Puts the bytes in the file's place whole, or leaves the file as it was and says why. Tiled
 // 1.8 has no rename over a file (File.move removes the target first), and its BinaryFile
 // commits a file whose data never reached the disk (the flush's failure goes unseen), so the
@@ -512,10 +528,8 @@ function replaceWhole(fileName, bytes) {
         run("mv", ["-f", "-T", "--", beside, target]);
         return "";
     } catch (error) {
-        if (beside !== "" && File.exists(beside)) {
-            File.remove(beside);
-        }
-        return `The map was not saved, and the file is as it was: ${error.message}`;
+        return `The map was not saved, and the file is as it was: ${error.message}` +
+               removalFailure(beside);
     }
 }
 
