@@ -498,6 +498,13 @@ function writeChecked(path, bytes) {
     run("sync", ["--data", "--", path]);
 }
 
+// Tiled 1.8 tells whether a file may be written only through a directory listing.
+function isWritableFile(path) {
+    const files = File.directoryEntries(FileInfo.path(path), File.Files | File.Writable |
+                                                                 File.Hidden | File.NoSymLinks);
+    return files.indexOf(FileInfo.fileName(path)) >= 0;
+}
+
 // Removes what a failed save left beside the file; says so where even that fails.
 function removalFailure(beside) {
     try {
@@ -522,6 +529,11 @@ function replaceWhole(fileName, bytes) {
     try {
         beside = besideName(target);
         writeChecked(beside, bytes);
+        // A rename would replace a file its owner made read-only, which writing into it would
+        // not. (Asked after the write beside, which says why where the whole disk is read-only.)
+        if (canonical !== "" && !isWritableFile(canonical)) {
+            throw new Error(`${target} is read-only.`);
+        }
         if (canonical !== "") {
             run("chmod", [`--reference=${target}`, "--", beside]);
         }
