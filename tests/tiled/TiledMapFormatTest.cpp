@@ -3,6 +3,7 @@
 // saved. The extension is loaded from where the README tells a designer to copy it.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -544,6 +545,39 @@ TEST_F(TiledMapFormat, ASaveThatCannotReachTheDiskLeavesTheMapAsItWasAndSaysWhy)
         EXPECT_TRUE(ReadBytes(disk.At("m.qvl")) == kept) << c.name;
         EXPECT_EQ(QDir(At(c.name)).entryList(QDir::AllEntries | QDir::Hidden), entries) << c.name;
     }
+}
+
+// As an ordinary user (nobody), since root may write any file: the rename over the map would
+// replace it, where writing into it would be refused.
+TEST_F(TiledMapFormat, ASaveLeavesAMapMadeReadOnlyAsItIs) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+        GTEST_SKIP() << "no user nobody here";
+    }
+    ASSERT_EQ(
+        ExportMap(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl"), At("new.tmx")).exitCode, 0);
+    ASSERT_TRUE(QDir().mkpath(At("maps")));
+    const std::string kept = ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl"));
+    WriteBytes(At("maps/m.qvl"), kept);
+    ASSERT_EQ(::chmod(At("maps/m.qvl").toLocal8Bit().constData(), 0444), 0);
+    const QString user = QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid);
+    ASSERT_EQ(
+        Start(QStringLiteral("chown"), {QStringLiteral("-R"), user, directory.path()}).exitCode, 0);
+
+    const ToolRun run = Start(QStringLiteral("setpriv"),
+                              {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                               QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+                               QStringLiteral("--clear-groups"), QStringLiteral(GRAVLOK_TILED),
+                               QStringLiteral("--export-map"), At("new.tmx"), At("maps/m.qvl")});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string map = At("maps/m.qvl").toStdString();
+    EXPECT_NE(run.errors.find(map + ": The map was not saved, and the file is as it was: " + map +
+                              " is read-only."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(ReadBytes(At("maps/m.qvl")) == kept);
+    EXPECT_EQ(QDir(At("maps")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("m.qvl")});
 }
 
 // The viewer follows a save because it is a rename over the map.
