@@ -13,6 +13,7 @@ packages=(
     weston libweston-10-dev xwayland
     fonts-dejavu-core unicode-data
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+    libglib2.0-bin
     tumbler dbus-daemon python3-gi gir1.2-gnomedesktop-3.0 bubblewrap libgdk-pixbuf2.0-bin
     dpkg-dev debhelper lintian
     tiled

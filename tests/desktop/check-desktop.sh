@@ -13,10 +13,11 @@ fail() {
 
 # The validators print nothing for a file they have no remark on; any remark fails.
 validate() {
-    local source=$1 remarks
-    remarks=$(desktop-file-validate "$source/gravlok-viewer.desktop" 2>&1) ||
-        fail "desktop-file-validate: $remarks"
-    [ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
+    local source=$1 entry remarks
+    for entry in "$source"/*.desktop; do
+        remarks=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $remarks"
+        [ -z "$remarks" ] || fail "desktop-file-validate: $remarks"
+    done
     appstreamcli validate --no-net --pedantic "$source"/*.metainfo.xml ||
         fail "appstreamcli rejects the metadata"
 }
@@ -32,7 +33,9 @@ manuals() {
 }
 
 # Installs into a scratch prefix, builds the prefix's type and application caches as a package
-# install does, and asks xdg-mime in a session that sees only that prefix and the system.
+# install does, and asks xdg-mime and GLib (what GNOME's "Open With" lists) in a session that
+# sees only that prefix and the system. "Edit in Tiled" is offered beside the viewer, never as
+# the default, and only where Tiled is on the search path.
 file-type() {
     local build=$1 scratch=$2
     rm -rf "$scratch"
@@ -57,6 +60,18 @@ file-type() {
     found=$("${session[@]}" xdg-mime query default application/x-gravlok-map)
     [ "$found" = gravlok-viewer.desktop ] ||
         fail "maps open with \"$found\", not gravlok-viewer.desktop"
+
+    local gio programs recommended
+    gio=$(command -v gio)
+    programs=$scratch/prefix/bin:$(dirname "$(command -v tiled)")
+    found=$("${session[@]}" PATH="$programs" "$gio" mime application/x-gravlok-map)
+    recommended=$(sed -n '/^Recommended applications:/,$p' <<<"$found")
+    [[ $found == *"Default application for “application/x-gravlok-map”: gravlok-viewer.desktop"* &&
+        $recommended == *$'\tgravlok-viewer.desktop'* &&
+        $recommended == *$'\tgravlok-viewer.edit-in-tiled.desktop'* ]] ||
+        fail "gio mime does not offer the viewer first and Edit in Tiled beside it: $found"
+    found=$("${session[@]}" PATH="$scratch/prefix/bin" "$gio" mime application/x-gravlok-map)
+    [[ $found != *edit-in-tiled* ]] || fail "Edit in Tiled is offered without Tiled: $found"
 }
 
 command=$1
