@@ -123,7 +123,7 @@ void FileListBox::ShowSelection() {
         clearSelection();
         return;
     }
-    const QModelIndex index = model_->index(selection);
+    const QModelIndex index = model_->index(selection, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }

@@ -7,6 +7,13 @@ namespace gravlok {
 FileListModel::FileListModel(const FileListContents& contents, QObject* parent)
     : QAbstractListModel(parent), contents_(contents) {}
 
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= rows_ || column != 0 || parent.isValid()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

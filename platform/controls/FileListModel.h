@@ -14,6 +14,9 @@ class FileListModel : public QAbstractListModel {
   public:
     FileListModel(const FileListContents& contents, QObject* parent);
 
+    // Asked once for each row whenever the view lays the rows out: it answers from its own count,
+    // not through rowCount and columnCount.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
