@@ -2,8 +2,8 @@
 // gravlok-thumbnailer beside gdk-pixbuf-thumbnailer making the thumbnail of the same size of
 // each map's PNG picture, beside a static program that does nothing (the floor of a process
 // start), and, when given, beside an earlier gravlok-thumbnailer or `QVL2PNG --thumbnail` (an
-// earlier qvl2png). The programs take turns round after round, so that all see the same
-// machine. Besides the rate, each program's processor time and page faults a thumbnail.
+// earlier qvl2png). The programs take turns map by map, round after round, so that all see
+// the same machine. Besides the rate, each program's processor time and page faults a thumbnail.
 //
 //   thumbnail_rate_bench [--maps N] [--rounds N] [--size N] [--earlier THUMBNAILER]
 //                        [--baseline QVL2PNG]
@@ -206,20 +206,27 @@ int main(int argc, char** argv) {
                           [&](int) { return std::vector<std::string>{GRAVLOK_STATIC_NOOP}; },
                           {}});
     for (int round = 0; round < rounds; ++round) {
-        for (Contender& contender : contenders) {
-            QElapsedTimer timer;
-            timer.start();
-            Spent spent;
-            for (int i = 0; i < maps; ++i) {
-                if (!RunToEnd(contender.command(i), spent)) {
-                    std::fprintf(stderr, "%s failed on map %d\n", contender.name.c_str(), i);
+        // The programs take turns map by map, so that a change in the machine's load falls on
+        // all of them alike; a program's rate is its maps over the time its own runs took.
+        std::vector<Spent> spent(contenders.size());
+        std::vector<qint64> elapsedNs(contenders.size(), 0);
+        for (int i = 0; i < maps; ++i) {
+            for (std::size_t c = 0; c < contenders.size(); ++c) {
+                QElapsedTimer timer;
+                timer.start();
+                if (!RunToEnd(contenders[c].command(i), spent[c])) {
+                    std::fprintf(stderr, "%s failed on map %d\n", contenders[c].name.c_str(), i);
                     return 1;
                 }
+                elapsedNs[c] += timer.nsecsElapsed();
             }
-            contender.rates.push_back(
-                maps * 1e9 / static_cast<double>(std::max<qint64>(1, timer.nsecsElapsed())));
-            contender.processorMs.push_back(static_cast<double>(spent.processorNs) / maps / 1e6);
-            contender.pageFaults.push_back(static_cast<double>(spent.pageFaults) / maps);
+        }
+        for (std::size_t c = 0; c < contenders.size(); ++c) {
+            Contender& contender = contenders[c];
+            contender.rates.push_back(maps * 1e9 /
+                                      static_cast<double>(std::max<qint64>(1, elapsedNs[c])));
+            contender.processorMs.push_back(static_cast<double>(spent[c].processorNs) / maps / 1e6);
+            contender.pageFaults.push_back(static_cast<double>(spent[c].pageFaults) / maps);
             std::printf(
                 "round %d: %-38s %8.1f a second, %6.2f ms of processor, %6.1f page faults"
                 " each\n",
