@@ -28,6 +28,9 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// A PNG file's bytes besides its rows, text keys included, as a rule.
+constexpr std::size_t AroundTheRows = std::size_t{16} * 1024;
+
 void OnWrite(png_structp png, png_bytep bytes, png_size_t count) {
     auto* state = static_cast<PngWriter::State*>(png_get_io_ptr(png));
     bool written = false;
@@ -140,6 +143,10 @@ void PngWriter::End() {
 std::string EncodePng(int width, int height, const std::function<const Rgb*(int y)>& row,
                       bool alpha, const PngWriter::TextKeys& texts, PngWriter::Packing packing) {
     std::string bytes;
+    // Room for the rows unpacked, which deflate hardly ever exceeds: the bytes are not copied
+    // again and again as they grow, and only the pages written to are touched.
+    bytes.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 4 + 1) +
+                  AroundTheRows);
     PngWriter writer([&bytes](const std::uint8_t* data, std::size_t count) {
         bytes.append(reinterpret_cast<const char*>(data), count);
         return true;
