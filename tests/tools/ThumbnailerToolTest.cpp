@@ -255,7 +255,9 @@ TEST(GravlokThumbnailer, AFileThatIsNoMapGetsNoThumbnailAtOnce) {
     }
 }
 
-// Nothing of Qt is loaded or linked: the program starts as fast as a process can.
+#ifndef GRAVLOK_STATIC_THUMBNAILER
+// Nothing of Qt is loaded or linked: the program starts as fast as a process can. (Linked as a
+// static PIE it loads nothing at all, which thumbnailer_loads_nothing checks.)
 TEST(GravlokThumbnailer, LinksNoQt) {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(GRAVLOK_THUMBNAILER)});
@@ -264,5 +266,6 @@ TEST(GravlokThumbnailer, LinksNoQt) {
     EXPECT_TRUE(libraries.contains("libpng")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("Qt", Qt::CaseInsensitive)) << libraries.toStdString();
 }
+#endif
 
 }  // namespace
