@@ -255,7 +255,6 @@ TEST(GravlokThumbnailer, AFileThatIsNoMapGetsNoThumbnailAtOnce) {
     }
 }
 
-// Nothing of Qt is loaded or linked: the program starts as fast as a process can.
 // As the other programs: the help and the version on the standard output, and a success.
 TEST(GravlokThumbnailer, SaysItsHelpAndVersionOnTheStandardOutput) {
     const struct {
@@ -279,6 +278,9 @@ TEST(GravlokThumbnailer, SaysItsHelpAndVersionOnTheStandardOutput) {
     EXPECT_EQ(Start(QStringLiteral(GRAVLOK_THUMBNAILER), {}).exitCode, 2);
 }
 
+#ifndef GRAVLOK_STATIC_THUMBNAILER
+// Nothing of Qt is loaded or linked: the program starts as fast as a process can. (Linked as a
+// static PIE it loads nothing at all, which thumbnailer_loads_nothing checks.)
 TEST(GravlokThumbnailer, LinksNoQt) {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(GRAVLOK_THUMBNAILER)});
@@ -287,5 +289,6 @@ TEST(GravlokThumbnailer, LinksNoQt) {
     EXPECT_TRUE(libraries.contains("libpng")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("Qt", Qt::CaseInsensitive)) << libraries.toStdString();
 }
+#endif
 
 }  // namespace
