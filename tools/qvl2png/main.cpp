@@ -65,8 +65,7 @@ constexpr int MaxScale = 10;
 // Enough to fix a map by; a file that is no map at all would give thousands.
 constexpr std::size_t ListedFindings = 50;
 
-// The help's first lines: one a way of running. A directory stands for its maps wherever
-// MAP|DIR... does.
+// The help's first lines, one for each way of running; MAP|DIR... takes directories of maps.
 const char* const Modes =
     "  qvl2png [-o DIR] [options] MAP|DIR...         pictures of the maps\n"
     "  qvl2png --sheet OUT.png [options] MAP|DIR...  all the maps on one sheet\n"
@@ -625,7 +624,7 @@ QString Utf8(const std::string& text) {
 }
 
 // The counts as lines of tab-separated fields: map, what is counted, tile, code, count, name;
-// with `used`, none for a tile the cells do not show.
+// with `used`, none for a tile no cell holds.
 void PrintStats(const std::string& name, const gravlok::MapStats& stats, bool used,
                 std::size_t cells = gravlok::MapCellCount) {
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
