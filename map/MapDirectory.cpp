@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "CaseFolding.h"
 #include "IoError.h"
@@ -26,7 +29,7 @@ struct DirectoryCloser {
 using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
 // Hidden files are those whose name starts with ".", as file managers have it.
-bool IsHidden(const std::string& name) {
+bool IsHidden(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
 
@@ -63,7 +66,7 @@ bool IsRegularFile(DIR* directory, const dirent& entry) {
 // before every other byte) and itself, so that one plain comparison of bytes orders by the
 // folding, then by the bytes. An ASCII name, the usual one, is folded in place, with no string of
 // its own.
-void AppendSortKey(std::string& keys, const std::string& name) {
+void AppendSortKey(std::string& keys, std::string_view name) {
     if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x80; })) {
         for (const char c : name) {
             keys += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -79,51 +82,90 @@ bool IsListable(const std::string& name, const std::string& mask) {
     return !IsHidden(name) && MatchesMask(name, mask);
 }
 
-// In the order of their sort keys. Each name is keyed once, not at every comparison. The keys
-// sit side by side in one buffer, and what the sort moves is a small entry whose first eight key
-// bytes, read as one number, settle most comparisons without touching the keys.
-void SortWithoutRegardToCase(std::vector<std::string>& names) {
+// The ";"-separated patterns of a mask, split once for all the names of a directory.
+class MaskPatterns {
+  public:
+    explicit MaskPatterns(std::string_view mask) {
+        while (true) {
+            const std::size_t separator = mask.find(';');
+            if (separator != 0 && !mask.empty()) {
+                patterns_.emplace_back(mask.substr(0, separator));
+            }
+            if (separator == std::string_view::npos) {
+                return;
+            }
+            mask.remove_prefix(separator + 1);
+        }
+    }
+
+    bool Match(const char* name) const {
+        return std::any_of(patterns_.begin(), patterns_.end(), [name](const std::string& pattern) {
+            return ::fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
+        });
+    }
+
+  private:
+    std::vector<std::string> patterns_;
+};
+
+// Names in the order of their sort keys. Each name is keyed once, as it is added, not at every
+// comparison. The keys sit side by side in blocks that never move, each key ending in the name
+// itself, and what the sort moves is a small entry whose first eight key bytes, read as one
+// number, settle most comparisons without touching the keys; the names are made once, in order,
+// from the keys. Nothing grows by copying: in a directory of 100,000 maps, memory touched for the
+// first time costs more than the sort.
+class NameSorter {
+  public:
+    void Add(std::string_view name) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < LongestKey) {
+            blocks_.emplace_back().reserve(BlockBytes);
+        }
+        std::string& keys = blocks_.back();
+        const std::size_t offset = keys.size();
+        AppendSortKey(keys, name);
+        const std::string_view key = std::string_view(keys).substr(offset);
+        // Big-endian, the missing bytes of a short key as zeros: the numbers order as the bytes.
+        std::uint64_t head = 0;
+        for (std::size_t at = 0; at < sizeof head; ++at) {
+            const auto byte = at < key.size() ? static_cast<unsigned char>(key[at]) : 0u;
+            head = head << 8 | byte;
+        }
+        entries_.push_back({head, key.data(), static_cast<std::uint32_t>(key.size()),
+                            static_cast<std::uint32_t>(name.size())});
+    }
+
+    std::vector<std::string> Sorted() {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            if (a.head != b.head) {
+                return a.head < b.head;
+            }
+            return a.Key() < b.Key();
+        });
+        std::vector<std::string> names;
+        names.reserve(entries_.size());
+        for (const Entry& entry : entries_) {
+            names.emplace_back(entry.Key().substr(entry.length - entry.nameLength));
+        }
+        return names;
+    }
+
+  private:
+    // A key is a name of at most NAME_MAX bytes, its folding (at most half as long again) and a
+    // NUL: a block with this much left holds any.
+    static constexpr std::size_t LongestKey = std::size_t{4} * (NAME_MAX + 1);
+    static constexpr std::size_t BlockBytes = std::size_t{64} * 1024;
+
     struct Entry {
         std::uint64_t head;
-        std::size_t offset;
-        std::size_t length;
-        std::size_t index;
+        const char* key;
+        std::uint32_t length;
+        std::uint32_t nameLength;
+
+        std::string_view Key() const { return {key, length}; }
     };
-    std::size_t keyBytes = 0;
-    for (const std::string& name : names) {
-        keyBytes += 2 * name.size() + 1;  // folding seldom changes the length
-    }
-    std::string keys;
-    keys.reserve(keyBytes);
-    std::vector<Entry> entries;
-    entries.reserve(names.size());
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        const std::size_t offset = keys.size();
-        AppendSortKey(keys, names[index]);
-        entries.push_back({0, offset, keys.size() - offset, index});
-    }
-    for (Entry& entry : entries) {
-        // Big-endian, the missing bytes of a short key as zeros: the numbers order as the bytes.
-        for (std::size_t at = 0; at < sizeof entry.head; ++at) {
-            const auto byte =
-                at < entry.length ? static_cast<unsigned char>(keys[entry.offset + at]) : 0u;
-            entry.head = entry.head << 8 | byte;
-        }
-    }
-    const std::string_view all = keys;
-    std::sort(entries.begin(), entries.end(), [all](const Entry& a, const Entry& b) {
-        if (a.head != b.head) {
-            return a.head < b.head;
-        }
-        return all.substr(a.offset, a.length) < all.substr(b.offset, b.length);
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const Entry& entry : entries) {
-        sorted.push_back(std::move(names[entry.index]));
-    }
-    names = std::move(sorted);
-}
+    std::deque<std::string> blocks_;
+    std::deque<Entry> entries_;
+};
 
 }  // namespace
 
@@ -142,18 +184,7 @@ bool IsListed(const std::string& directory, const std::string& name, const std::
 }
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
-    std::string_view rest = mask;
-    while (true) {
-        const std::size_t separator = rest.find(';');
-        const std::string pattern(rest.substr(0, separator));
-        if (!pattern.empty() && ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) {
-            return true;
-        }
-        if (separator == std::string_view::npos) {
-            return false;
-        }
-        rest.remove_prefix(separator + 1);
-    }
+    return MaskPatterns(mask).Match(name.c_str());
 }
 
 std::string WhyNotListed(const std::string& directory, const std::string& name,
@@ -179,7 +210,8 @@ std::vector<std::string> ListMapFiles(const std::string& directory, const std::s
     if (!handle) {
         throw IoError(errno);
     }
-    std::vector<std::string> names;
+    const MaskPatterns patterns(mask);
+    NameSorter names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(handle.get());
@@ -189,13 +221,12 @@ std::vector<std::string> ListMapFiles(const std::string& directory, const std::s
             }
             break;
         }
-        const std::string name = entry->d_name;
-        if (IsListable(name, mask) && IsRegularFile(handle.get(), *entry)) {
-            names.push_back(name);
+        if (!IsHidden(entry->d_name) && patterns.Match(entry->d_name) &&
+            IsRegularFile(handle.get(), *entry)) {
+            names.Add(entry->d_name);
         }
     }
-    SortWithoutRegardToCase(names);
-    return names;
+    return names.Sorted();
 }
 
 }  // namespace gravlok

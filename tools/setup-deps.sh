@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-wayland libpng-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev qt6-wayland libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy cppcheck
     xvfb openbox xdotool x11-apps x11-utils imagemagick xclip gdb

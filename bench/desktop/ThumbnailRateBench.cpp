@@ -1,18 +1,23 @@
 // Thumbnails a second for a directory of maps, one process per map as a file manager runs them:
-// gravlok-thumbnailer beside gdk-pixbuf-thumbnailer making the 128-pixel thumbnail of each
-// map's PNG picture, beside a static program that does nothing (the floor of a process start),
-// and, given a baseline program, beside `BASELINE --thumbnail` (an earlier qvl2png). The
-// programs take turns round after round, so that all see the same machine.
+// gravlok-thumbnailer beside gdk-pixbuf-thumbnailer making the thumbnail of the same size of
+// each map's PNG picture, beside a static program that does nothing (the floor of a process
+// start), and, when given, beside an earlier gravlok-thumbnailer or `QVL2PNG --thumbnail` (an
+// earlier qvl2png). The programs take turns map by map, round after round, so that all see
+// the same machine. Besides the rate, each program's processor time and page faults a thumbnail.
 //
-//   thumbnail_rate_bench [--maps N] [--rounds N] [--baseline QVL2PNG]
-//       (defaults: 300 maps, 5 rounds)
+//   thumbnail_rate_bench [--maps N] [--rounds N] [--size N] [--earlier THUMBNAILER]
+//                        [--baseline QVL2PNG]
+//       (defaults: 300 maps, 5 rounds, 128 pixels)
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,12 +27,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "CountOption.h"
 
 extern char** environ;
 
@@ -55,9 +60,15 @@ std::uint64_t ProcessorNs(pid_t child) {
     return onCpu;
 }
 
-// Runs the program to its end, as a file manager does (no shell, no pipes), adding the
-// processor time it spent to `processorNs`; false unless it ends with 0.
-bool RunToEnd(const std::vector<std::string>& command, std::uint64_t& processorNs) {
+// What the programs spent, summed over their runs.
+struct Spent {
+    std::uint64_t processorNs = 0;
+    long pageFaults = 0;  // minor and major: each a page the program touched first
+};
+
+// Runs the program to its end, as a file manager does (no shell, no pipes), adding what it
+// spent to `spent`; false unless it ends with 0.
+bool RunToEnd(const std::vector<std::string>& command, Spent& spent) {
     std::vector<char*> argv;
     for (const std::string& word : command) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -79,9 +90,14 @@ bool RunToEnd(const std::vector<std::string>& command, std::uint64_t& processorN
     if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) {
         return false;
     }
-    processorNs += ProcessorNs(child);
+    spent.processorNs += ProcessorNs(child);
     int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child) {
+        return false;
+    }
+    spent.pageFaults += usage.ru_minflt + usage.ru_majflt;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct Contender {
@@ -90,6 +106,7 @@ struct Contender {
     std::function<std::vector<std::string>(int)> command;
     std::vector<double> rates = {};
     std::vector<double> processorMs = {};  // a thumbnail's, each round
+    std::vector<double> pageFaults = {};   // a thumbnail's, each round
 };
 
 double Median(std::vector<double> values) {
@@ -97,21 +114,36 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::string Argument(int argc, char** argv, const char* option, const char* otherwise) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], option) == 0) {
-            return argv[i + 1];
-        }
-    }
-    return otherwise;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int maps = std::atoi(Argument(argc, argv, "--maps", "300").c_str());
-    const int rounds = std::atoi(Argument(argc, argv, "--rounds", "5").c_str());
-    const std::string baseline = Argument(argc, argv, "--baseline", "");
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Thumbnails a second, one process a map, of gravlok-thumbnailer beside "
+        "gdk-pixbuf-thumbnailer and a static program that does nothing.");
+    parser.addHelpOption();
+    const QCommandLineOption mapsOption("maps", "Thumbnail <N> maps a round.", "N", "300");
+    const QCommandLineOption roundsOption("rounds", "Run <N> rounds.", "N", "5");
+    const QCommandLineOption sizeOption("size", "Thumbnails fit <N> x <N> pixels.", "N", "128");
+    const QCommandLineOption earlierOption(
+        "earlier", "Also run an earlier gravlok-thumbnailer, <THUMBNAILER>.", "THUMBNAILER");
+    const QCommandLineOption baselineOption(
+        "baseline", "Also run an earlier qvl2png's <QVL2PNG> --thumbnail.", "QVL2PNG");
+    parser.addOptions({mapsOption, roundsOption, sizeOption, earlierOption, baselineOption});
+    parser.process(application);
+    const auto mapCount = CountOption(parser, mapsOption);
+    const auto roundCount = CountOption(parser, roundsOption);
+    const auto sizeCount = CountOption(parser, sizeOption);
+    if (!mapCount || !roundCount || !sizeCount) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    const int maps = *mapCount;
+    const int rounds = *roundCount;
+    const std::string size = std::to_string(*sizeCount);
+    const std::string earlier = parser.value(earlierOption).toStdString();
+    const std::string baseline = parser.value(baselineOption).toStdString();
     const std::string gdkThumbnailer =
         QStandardPaths::findExecutable(QStringLiteral("gdk-pixbuf-thumbnailer")).toStdString();
     QTemporaryDir directory;
@@ -146,20 +178,26 @@ int main(int argc, char** argv) {
     }
     std::vector<Contender> contenders;
     contenders.push_back({"gravlok-thumbnailer", [&](int i) {
-                              return std::vector<std::string>{GRAVLOK_THUMBNAILER, "128",
+                              return std::vector<std::string>{GRAVLOK_THUMBNAILER, size,
                                                               mapPaths[i],
                                                               path("thumbnails", i, "png")};
                           }});
     if (!gdkThumbnailer.empty()) {
-        contenders.push_back({"gdk-pixbuf-thumbnailer -s 128 (PNG)", [&](int i) {
-                                  return std::vector<std::string>{gdkThumbnailer, "-s", "128",
+        contenders.push_back({"gdk-pixbuf-thumbnailer -s " + size + " (PNG)", [&](int i) {
+                                  return std::vector<std::string>{gdkThumbnailer, "-s", size,
                                                                   path("pictures", i, "png"),
                                                                   path("thumbnails", i, "gdk.png")};
                               }});
     }
+    if (!earlier.empty()) {
+        contenders.push_back({"earlier gravlok-thumbnailer", [&](int i) {
+                                  return std::vector<std::string>{earlier, size, mapPaths[i],
+                                                                  path("thumbnails", i, "e.png")};
+                              }});
+    }
     if (!baseline.empty()) {
         contenders.push_back({"baseline qvl2png --thumbnail", [&](int i) {
-                                  return std::vector<std::string>{baseline, "--thumbnail", "128",
+                                  return std::vector<std::string>{baseline, "--thumbnail", size,
                                                                   mapPaths[i],
                                                                   path("thumbnails", i, "b.png")};
                               }});
@@ -168,34 +206,50 @@ int main(int argc, char** argv) {
                           [&](int) { return std::vector<std::string>{GRAVLOK_STATIC_NOOP}; },
                           {}});
     for (int round = 0; round < rounds; ++round) {
-        for (Contender& contender : contenders) {
-            QElapsedTimer timer;
-            timer.start();
-            std::uint64_t processorNs = 0;
-            for (int i = 0; i < maps; ++i) {
-                if (!RunToEnd(contender.command(i), processorNs)) {
-                    std::fprintf(stderr, "%s failed on map %d\n", contender.name.c_str(), i);
+        // The programs take turns map by map, so that a change in the machine's load falls on
+        // all of them alike; a program's rate is its maps over the time its own runs took.
+        std::vector<Spent> spent(contenders.size());
+        std::vector<qint64> elapsedNs(contenders.size(), 0);
+        for (int i = 0; i < maps; ++i) {
+            for (std::size_t c = 0; c < contenders.size(); ++c) {
+                QElapsedTimer timer;
+                timer.start();
+                if (!RunToEnd(contenders[c].command(i), spent[c])) {
+                    std::fprintf(stderr, "%s failed on map %d\n", contenders[c].name.c_str(), i);
                     return 1;
                 }
+                elapsedNs[c] += timer.nsecsElapsed();
             }
-            contender.rates.push_back(maps * 1e9 / std::max<qint64>(1, timer.nsecsElapsed()));
-            contender.processorMs.push_back(static_cast<double>(processorNs) / maps / 1e6);
-            std::printf("round %d: %-38s %8.1f a second, %6.2f ms of processor each\n", round + 1,
-                        contender.name.c_str(), contender.rates.back(),
-                        contender.processorMs.back());
+        }
+        for (std::size_t c = 0; c < contenders.size(); ++c) {
+            Contender& contender = contenders[c];
+            contender.rates.push_back(maps * 1e9 /
+                                      static_cast<double>(std::max<qint64>(1, elapsedNs[c])));
+            contender.processorMs.push_back(static_cast<double>(spent[c].processorNs) / maps / 1e6);
+            contender.pageFaults.push_back(static_cast<double>(spent[c].pageFaults) / maps);
+            std::printf(
+                "round %d: %-38s %8.1f a second, %6.2f ms of processor, %6.1f page faults"
+                " each\n",
+                round + 1, contender.name.c_str(), contender.rates.back(),
+                contender.processorMs.back(), contender.pageFaults.back());
         }
     }
     // The rate as the clock on the wall shows it, and the processor time, which other work on
     // the machine does not stretch.
     const double ours = Median(contenders.front().rates);
     const double oursMs = Median(contenders.front().processorMs);
-    std::printf("median of %d rounds of %d maps (ratio: gravlok-thumbnailer's rate / this):\n",
-                rounds, maps);
+    std::printf(
+        "median of %d rounds of %d maps at %s pixels (ratios: gravlok-thumbnailer's rate"
+        " / this; this one's processor time / gravlok-thumbnailer's):\n",
+        rounds, maps, size.c_str());
     for (const Contender& contender : contenders) {
         const double rate = Median(contender.rates);
         const double processorMs = Median(contender.processorMs);
-        std::printf("  %-38s %8.1f a second, ratio %5.2f; %6.2f ms of processor, ratio %5.2f\n",
-                    contender.name.c_str(), rate, ours / rate, processorMs, processorMs / oursMs);
+        std::printf(
+            "  %-38s %8.1f a second, ratio %5.2f; %6.2f ms of processor, ratio %5.2f;"
+            " %6.1f page faults\n",
+            contender.name.c_str(), rate, ours / rate, processorMs, processorMs / oursMs,
+            Median(contender.pageFaults));
     }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "IoError.h"
 
@@ -17,6 +19,24 @@ namespace {
 const QString RootPath = QStringLiteral("/");
 // The kernel's name for the link to a current directory that has been removed ends in this.
 const QString DeletedSuffix = QStringLiteral(" (deleted)");
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+// A link or an entry of unknown type is looked up with the link followed.
+bool IsDirectory(DIR* directory, const dirent& entry) {
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return entry.d_type == DT_DIR;
+    }
+    struct stat status {};
+    return ::fstatat(::dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool SortsBefore(const QString& name, const QString& other) {
+    const int order = name.compare(other, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : name < other;
+}
 
 }  // namespace
 
@@ -55,6 +75,23 @@ void RequireDirectory(const QString& path) {
     if (const int error = DirectoryOpenError(path)) {
         throw IoError(error);
     }
+}
+
+QStringList SubDirectoryNames(const QString& directory) {
+    const std::unique_ptr<DIR, DirectoryCloser> handle(
+        ::opendir(QFile::encodeName(directory).constData()));
+    QStringList names;
+    if (!handle) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(handle.get())) {
+        // Hidden names, "." and ".." among them, start with ".".
+        if (entry->d_name[0] != '.' && IsDirectory(handle.get(), *entry)) {
+            names.append(QFile::decodeName(entry->d_name));
+        }
+    }
+    std::sort(names.begin(), names.end(), SortsBefore);
+    return names;
 }
 
 QString NearestOpenableParent(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace gravlok {
 
@@ -18,6 +19,13 @@ int DirectoryOpenError(const QString& path);
 // Throws IoError when `path` cannot be opened as a directory: it is missing, is something else
 // once links are followed, or may not be read. Never blocks, whatever the path names.
 void RequireDirectory(const QString& path);
+
+// The names of the directories in `directory`, links to directories included, hidden ones
+// (starting with ".") left out, sorted without regard to case; names equal but for case in the
+// order of their characters. Each entry's own type settles it where the file system reports one
+// that is no link, so a directory of 100,000 maps costs one read and few stat calls. Empty when
+// the directory cannot be read.
+QStringList SubDirectoryNames(const QString& directory);
 
 // The nearest directory above `path` that can be opened; "/" when none below it can.
 QString NearestOpenableParent(const QString& path);

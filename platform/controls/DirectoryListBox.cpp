@@ -70,14 +70,8 @@ void DirectoryListBox::ShowDirectories() {
     }
     setCurrentRow(count() - 1);
     const QDir here(directory_);
-    const QStringList children =
-        here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : children) {
-        // Qt's directory filter also passes links to files and devices.
-        const QString path = here.filePath(name);
-        if (QFileInfo(path).isDir()) {
-            AddItem(path, level + 1, false);
-        }
+    for (const QString& name : SubDirectoryNames(directory_)) {
+        AddItem(here.filePath(name), level + 1, false);
     }
 }
 

@@ -28,14 +28,13 @@ std::string ToPath(const QString& path) {
 }  // namespace
 
 FileListBox::FileListBox(FileListContents& contents, QWidget* parent)
-    : QListWidget(parent), list_(contents) {
+    : QListView(parent), list_(contents), model_(new FileListModel(contents, this)) {
+    setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ListItemDelegate(DefaultItemHeight, 0, this));
+    // Every row as high as the first: a directory of 100,000 maps is laid out without asking
+    // each row its size.
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = selectedItems();
-        list_.SetSelection(selected.isEmpty() ? NoEntry : row(selected.first()));
-    });
     list_.SetEntryListener(
         [this](int position, bool inserted) { ShowEntryChange(position, inserted); });
     // A directory's names come from the notices alone; checking the stamp of a directory of
@@ -104,19 +103,16 @@ void FileListBox::SetItemIndex(int position) {
 
 void FileListBox::ShowEntries() {
     const QSignalBlocker blocker(this);
-    clear();
-    for (const std::string& entry : list_.Entries()) {
-        addItem(ToDisplay(entry));
-    }
+    model_->EntriesReplaced();
     ShowSelection();
 }
 
 void FileListBox::ShowEntryChange(int position, bool inserted) {
     const QSignalBlocker blocker(this);
     if (inserted) {
-        insertItem(position, ToDisplay(list_.Entries()[static_cast<std::size_t>(position)]));
+        model_->EntryInserted(position);
     } else {
-        delete takeItem(position);
+        model_->EntryRemoved(position);
     }
 }
 
@@ -127,14 +123,25 @@ void FileListBox::ShowSelection() {
         clearSelection();
         return;
     }
-    setCurrentRow(selection, QItemSelectionModel::ClearAndSelect);
-    scrollToItem(item(selection));
+    const QModelIndex index = model_->index(selection, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void FileListBox::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    if (signalsBlocked()) {
+        return;
+    }
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    list_.SetSelection(rows.isEmpty() ? NoEntry : rows.first().row());
 }
 
 QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex& index,
                                                                   const QEvent* event) const {
     using Flag = QItemSelectionModel::SelectionFlag;
-    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
     // Ctrl+click and Ctrl+Space would take the selected entry away and leave no map to view.
     const bool clears = command.testAnyFlags(Flag::Deselect | Flag::Toggle) ||
                         (command.testFlag(Flag::Clear) && !command.testFlag(Flag::Select));
@@ -150,7 +157,7 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event) {
@@ -159,16 +166,16 @@ void FileListBox::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
 }
 
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     doubleClicking_ = event->button() == Qt::LeftButton;
 }
 
 void FileListBox::mouseReleaseEvent(QMouseEvent* event) {
-    QListWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
     // The double-click is told once its button is up: a handler that hides the list's window
     // under a held button would leave the toolkit waiting for a release it never hears of, and
     // taking every later move of the mouse for a drag.

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <string>
 
 #include "ChangeWatch.h"
 #include "FileListContents.h"
+#include "FileListModel.h"
 #include "KeyPress.h"
 
 namespace gravlok {
@@ -15,7 +16,7 @@ namespace gravlok {
 // program does (a change of directory, SetItemIndex). It shows nothing until a directory is set.
 // It follows the directory on disk, in place: files added or removed show a moment later; the
 // selected file stays, selected, also when it has gone, until the selection moves.
-class FileListBox : public QListWidget {
+class FileListBox : public QListView {
     Q_OBJECT
 
   public:
@@ -55,6 +56,10 @@ class FileListBox : public QListWidget {
   protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    // The user's selection goes to the contents; the program's own, shown with the list's
+    // signals blocked, came from them.
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -71,6 +76,7 @@ class FileListBox : public QListWidget {
     void Follow();
 
     FileListContents& list_;
+    FileListModel* model_;
     ChangeWatch directoryWatch_;
     bool doubleClicking_ = false;  // a double-click's button is still down
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -69,6 +70,23 @@ TEST(MapList, SortsByTheUnicodeCaseFoldingOfTheirNames) {
     // here) still folds its ASCII letters.
     EXPECT_EQ(list.Entries(), (Names{"apfel.qvl", "b.qvl", "LEVEL\xE9.qvl", "Zebra.qvl",
                                      "Äpfel.qvl", "äpfel.qvl", "ÖL.qvl", "öl.qvl"}));
+}
+
+// Names as long as a name may be, more than the listing keeps in one piece of memory.
+TEST(MapList, ManyLongNamesSortAsAFewDo) {
+    TempDir dir;
+    Names files;
+    Names expected;
+    for (int number = 0; number < 600; ++number) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03d", number);
+        // Upper and lower case in turn, "Ä" folding to "ä" of the same length.
+        const std::string stem(number % 2 == 0 ? "\xC3\x84" : "\xC3\xA4");
+        std::string name = stem + std::string(240, number % 2 == 0 ? 'X' : 'x') + digits + ".qvl";
+        expected.push_back(name);
+        files.insert(files.begin() + (number * 7) % (number + 1), name);
+    }
+    EXPECT_EQ(ListOf(dir, files).Entries(), expected);
 }
 
 TEST(MapList, StepsWrapAroundBothWays) {

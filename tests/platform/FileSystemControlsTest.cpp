@@ -22,15 +22,6 @@
 namespace gravlok {
 namespace {
 
-QPoint CentreOf(const QListWidget& list, int row) {
-    return list.visualItemRect(list.item(row)).center();
-}
-
-int SelectedRow(const QListWidget& list) {
-    const auto selected = list.selectedItems();
-    return selected.isEmpty() ? -1 : list.row(selected.first());
-}
-
 // A file list over a map list of its own, as the browser has.
 struct MapFileList {
     MapList maps;
@@ -162,7 +153,7 @@ TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskInPlaceKeepingTheSelectedMap) {
          1},
     };
     list.SetItemIndex(1);
-    QListWidgetItem* const last = list.item(2);
+    const QPersistentModelIndex last = list.model()->index(2, 0);
     for (const auto& item : cases) {
         item.change();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ItemTexts(list) == item.entries; }))
@@ -170,8 +161,8 @@ TEST_F(FileListBoxTest, FollowsTheDirectoryOnDiskInPlaceKeepingTheSelectedMap) {
         EXPECT_EQ(list.ItemIndex(), item.selected) << item.name;
         EXPECT_EQ(SelectedRow(list), item.selected) << item.name;
     }
-    // Changed in place: the items of the maps that stayed are the same items.
-    EXPECT_EQ(list.item(2), last);
+    // Changed in place: the rows of the maps that stayed are the same rows, moved.
+    EXPECT_EQ(last.row(), 2);
     // A click on another map takes the gone one out of the list.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, 2));
     EXPECT_EQ(ItemTexts(list), (QStringList{"a0.qvl", "C.QVL", "d.qvl"}));
@@ -259,7 +250,7 @@ TEST_F(DirectoryListBoxTest, DoubleClickOrEnterOpensAndTheFileListFollows) {
     QTest::keyClick(&directories, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return directories.Directory() == Q(root / "a"); }));
     EXPECT_EQ(files.Directory(), Q(root / "a"));
-    EXPECT_EQ(files.count(), 0);
+    EXPECT_EQ(ItemTexts(files), QStringList());
 }
 
 TEST_F(DirectoryListBoxTest, ListsOnlyWhatIsADirectoryOnceLinksAreFollowed) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -9,13 +9,25 @@
 
 namespace gravlok {
 
-// The texts of a list's items, top to bottom.
-inline QStringList ItemTexts(const QListWidget& list) {
+// The texts of a list's rows, top to bottom.
+inline QStringList ItemTexts(const QAbstractItemView& list) {
     QStringList texts;
-    for (int row = 0; row < list.count(); ++row) {
-        texts.append(list.item(row)->text());
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts.append(model.index(row, 0).data().toString());
     }
     return texts;
+}
+
+// The middle of a list's row on its viewport.
+inline QPoint CentreOf(const QAbstractItemView& list, int row) {
+    return list.visualRect(list.model()->index(row, 0)).center();
+}
+
+// The row the list shows selected, -1 for none.
+inline int SelectedRow(const QAbstractItemView& list) {
+    const QModelIndexList selected = list.selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 // A double-click as the window system reports it: the second press comes as the double-click,

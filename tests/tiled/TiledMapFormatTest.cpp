@@ -3,6 +3,7 @@
 // saved. The extension is loaded from where the README tells a designer to copy it.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,17 +28,15 @@
 #include "MapCells.h"
 #include "MapReader.h"
 #include "MemoryByteSource.h"
+#include "TileCodes.h"
+#include "TiledSandbox.h"
 
 namespace {
 
 constexpr int Width = 64;
 constexpr int Height = 45;
 
-// The extension as built, or the one named by GRAVLOK_TILED_EXTENSION (the installed package's).
-QString ExtensionSource() {
-    const QString named = qEnvironmentVariable("GRAVLOK_TILED_EXTENSION");
-    return named.isEmpty() ? QStringLiteral(GRAVLOK_TILED_EXTENSION_DIR) : named;
-}
+using gravlok::tiled_test::ExtensionSource;
 
 std::string ReadBytes(const QString& path) {
     QFile file(path);
@@ -121,6 +123,58 @@ std::string Tmx(int width, int height, const std::vector<std::vector<std::uint32
     return (text + QStringLiteral("</map>\n")).toStdString();
 }
 
+// How a TMX map the extension wrote holds and draws each byte, from its files: the global tile id
+// of the byte's tile (the map's tilesets in turn, each tile standing for the byte its "byte"
+// property names), and the tile's picture.
+struct TilesOfBytes {
+    std::array<std::uint32_t, 256> globalId{};
+    std::array<QImage, 256> picture;
+};
+
+TilesOfBytes ReadTilesOfBytes(const QString& tmx) {
+    TilesOfBytes tiles;
+    const QString folder = QFileInfo(tmx).path();
+    QFile map(tmx);
+    EXPECT_TRUE(map.open(QIODevice::ReadOnly));
+    QXmlStreamReader mapXml(&map);
+    while (!mapXml.atEnd()) {
+        if (mapXml.readNext() != QXmlStreamReader::StartElement ||
+            mapXml.name() != QStringLiteral("tileset")) {
+            continue;
+        }
+        const std::uint32_t firstId = mapXml.attributes().value("firstgid").toUInt();
+        const QString path = QDir(folder).filePath(mapXml.attributes().value("source").toString());
+        QFile tileset(path);
+        EXPECT_TRUE(tileset.open(QIODevice::ReadOnly)) << tileset.fileName().toStdString();
+        QXmlStreamReader xml(&tileset);
+        int columns = 1;
+        QImage image;
+        std::uint32_t id = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            const auto attributes = xml.attributes();
+            if (xml.name() == QStringLiteral("tileset")) {
+                columns = attributes.value("columns").toInt();
+            } else if (xml.name() == QStringLiteral("image")) {
+                image =
+                    QImage(QFileInfo(path).dir().filePath(attributes.value("source").toString()))
+                        .convertToFormat(QImage::Format_ARGB32);
+            } else if (xml.name() == QStringLiteral("tile")) {
+                id = attributes.value("id").toUInt();
+            } else if (xml.name() == QStringLiteral("property") &&
+                       attributes.value("name") == QStringLiteral("byte")) {
+                const auto byte = attributes.value("value").mid(2, 2).toUInt(nullptr, 16);
+                tiles.globalId.at(byte) = firstId + id;
+                tiles.picture.at(byte) = image.copy(static_cast<int>(id) % columns * 10,
+                                                    static_cast<int>(id) / columns * 10, 10, 10);
+            }
+        }
+    }
+    return tiles;
+}
+
 struct ToolRun {
     int exitCode;  // -1 when the program crashed or did not finish
     std::string output;
@@ -141,31 +195,16 @@ struct TiledMapFormat : testing::Test {
     QTemporaryDir directory;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
-    // Tiled's configuration, data and runtime folders are the test's own, and the extension is
-    // copied into its user extensions folder, as the README tells a designer to.
     void SetUp() override {
-        const QString extension = At("config/tiled/extensions/gravlok");
-        ASSERT_TRUE(QDir().mkpath(extension));
-        ASSERT_TRUE(QDir().mkpath(At("home")));
-        ASSERT_TRUE(QDir().mkpath(At("runtime")));
-        ::chmod(At("runtime").toLocal8Bit().constData(), 0700);
-        const QDir source(ExtensionSource());
-        const QStringList files = source.entryList(QDir::Files);
-        ASSERT_TRUE(files.contains(QStringLiteral("gravlok-qvl.js")))
-            << source.path().toStdString();
-        for (const QString& file : files) {
-            ASSERT_TRUE(QFile::copy(source.filePath(file), extension + "/" + file));
-        }
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), At("config"));
-        environment.insert(QStringLiteral("HOME"), At("home"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), At("runtime"));
+        ASSERT_FALSE(gravlok::tiled_test::PrepareTiled(directory.path(), environment).isEmpty());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The extension's console lines as it writes them, without Qt's "qml: " before each.
-        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{message}"));
     }
 
     QString At(const QString& name) const { return directory.filePath(name); }
-    QString Tileset() const { return At("config/tiled/extensions/gravlok/gravlok.tsx"); }
+    QString Extension() const { return At("config/tiled/extensions/gravlok"); }
+    // The byte tileset of maps kept as TMX before the palette: a tile for each byte, its id the
+    // byte.
+    QString Tileset() const { return Extension() + "/gravlok.tsx"; }
 
     ToolRun Start(const QString& program, const QStringList& arguments) const {
         QProcess process;
@@ -231,10 +270,49 @@ TEST_F(TiledMapFormat, CompleteMapsComeBackFromTmxByteForByte) {
         const ToolRun back = ExportMap(At("map.tmx"), At("back.qvl"));
         ASSERT_EQ(back.exitCode, 0) << name << "\n" << back.errors;
         EXPECT_TRUE(ReadBytes(At("back.qvl")) == bytes) << name;
+        // The save names each cell that holds no tile code, as the check does.
+        const std::string saved = At("back.qvl").toStdString();
+        EXPECT_EQ(
+            LinesStartingWith(back.errors, saved),
+            LinesStartingWith(Qvl2Png({QStringLiteral("--check"), At("back.qvl")}).output, saved))
+            << name;
     }
 }
 
-TEST_F(TiledMapFormat, TiledsOwnRendererDrawsTheExportedMapAsTheViewerDoes) {
+// A map kept as TMX with the byte tileset, as maps were before the palette, in the folder Tiled
+// wrote it in.
+TEST_F(TiledMapFormat, AMapKeptAsTmxWithTheByteTilesetStillSavesByteForByte) {
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(GRAVLOK_TILED_FIXTURES "/byte-tileset-map.tmx"), At("old.tmx")));
+    std::string expected = ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level03.qvl"));
+    expected[7 * (Width + 2) + 20] = 'a';
+
+    const ToolRun run = ExportMap(At("old.tmx"), At("old.qvl"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(ReadBytes(At("old.qvl")) == expected);
+    EXPECT_EQ(LinesStartingWith(run.errors, At("old.qvl").toStdString()),
+              std::vector<std::string>{At("old.qvl").toStdString() +
+                                       ": row 7, column 20: 0x61 'a' is not a tile code: shown "
+                                       "as tile 29."});
+}
+
+// The start a designer copies, and what "New Gravlok Map" opens: every cell a tile code.
+TEST_F(TiledMapFormat, TheNewMapSavesAsAMapTheCheckPasses) {
+    const ToolRun run = ExportMap(Extension() + "/new-map.tmx", At("new.qvl"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadBytes(At("new.qvl")).size(), 2970u);
+    const ToolRun check = Qvl2Png({QStringLiteral("--check"), At("new.qvl")});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_TRUE(ReadBytes(At("new.qvl")) == MapOf([](int row, int column) -> std::uint8_t {
+                    const bool border =
+                        row == 0 || column == 0 || row == Height - 1 || column == Width - 1;
+                    return border ? '1' : '0';
+                }));
+}
+
+// A byte that is no tile code shows its marked tile, every other cell the viewer's tile.
+TEST_F(TiledMapFormat, TiledsOwnRendererDrawsTheExportedMapAsTheViewerDoesButMarksOtherBytes) {
+    const TilesOfBytes tiles = ReadTilesOfBytes(Extension() + "/blank-map.tmx");
     for (const CompleteMap& map : CompleteMaps()) {
         WriteBytes(At("map.qvl"), map.bytes);
         ASSERT_EQ(ExportMap(At("map.qvl"), At("map.tmx")).exitCode, 0) << map.name;
@@ -242,17 +320,29 @@ TEST_F(TiledMapFormat, TiledsOwnRendererDrawsTheExportedMapAsTheViewerDoes) {
             Start(QStringLiteral(GRAVLOK_TMXRASTERIZER), {At("map.tmx"), At("tiled.png")});
         ASSERT_EQ(tiled.exitCode, 0) << map.name << "\n" << tiled.errors;
         ASSERT_EQ(Qvl2Png({At("map.qvl"), QStringLiteral("-o"), At("viewer")}).exitCode, 0);
-        const QImage viewer = QImage(At("viewer/map.png")).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(viewer.size(), QSize(640, 450)) << map.name;
+        QImage expected = QImage(At("viewer/map.png")).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(expected.size(), QSize(640, 450)) << map.name;
+        QPainter painter(&expected);
+        for (int row = 0; row < Height; ++row) {
+            for (int column = 0; column < Width; ++column) {
+                const auto byte = static_cast<std::uint8_t>(
+                    map.bytes[static_cast<std::size_t>(row * (Width + 2) + column)]);
+                if (!gravlok::IsTileCode(byte)) {
+                    painter.drawImage(column * 10, row * 10, tiles.picture.at(byte));
+                }
+            }
+        }
+        painter.end();
         // Any pixel Tiled left see-through would differ from the viewer's opaque one.
-        EXPECT_TRUE(QImage(At("tiled.png")).convertToFormat(QImage::Format_ARGB32) == viewer)
+        EXPECT_TRUE(QImage(At("tiled.png")).convertToFormat(QImage::Format_ARGB32) == expected)
             << map.name;
     }
 }
 
-// Each cell as the viewer's reader leaves a fresh grid: the global id of the byte's tile (the
-// byte + 1), or 0, Tiled's empty cell, where no byte reached it.
-std::vector<std::uint32_t> CellsAsTheReaderReadsThem(const std::string& text) {
+// Each cell as the viewer's reader leaves a fresh grid: the global id of the byte's tile, or 0,
+// Tiled's empty cell, where no byte reached it.
+std::vector<std::uint32_t> CellsAsTheReaderReadsThem(const std::string& text,
+                                                     const TilesOfBytes& tiles) {
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     gravlok::MemoryByteSource source(bytes);
     gravlok::MapCells cells;
@@ -265,7 +355,7 @@ std::vector<std::uint32_t> CellsAsTheReaderReadsThem(const std::string& text) {
             const std::optional<std::uint8_t> code = codes.EndedAt(row, column)
                                                          ? std::optional<std::uint8_t>(0x1A)
                                                          : codes.At(row, column);
-            expected.push_back(code ? *code + 1u : 0u);
+            expected.push_back(code ? tiles.globalId.at(*code) : 0u);
         }
     }
     return expected;
@@ -318,7 +408,8 @@ TEST_F(TiledMapFormat, AnOddMapOpensAsTheReaderReadsItAndTheConsoleSaysWhatTheCh
         WriteBytes(At("odd.qvl"), c.bytes);
         const ToolRun run = ExportMap(At("odd.qvl"), At("odd.tmx"));
         ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.errors;
-        EXPECT_EQ(LayerCells(ReadBytes(At("odd.tmx"))), CellsAsTheReaderReadsThem(c.bytes))
+        const TilesOfBytes tiles = ReadTilesOfBytes(At("odd.tmx"));
+        EXPECT_EQ(LayerCells(ReadBytes(At("odd.tmx"))), CellsAsTheReaderReadsThem(c.bytes, tiles))
             << c.name;
         const ToolRun check = Qvl2Png({QStringLiteral("--check"), At("odd.qvl")});
         const std::string map = At("odd.qvl").toStdString();
@@ -360,7 +451,7 @@ TEST_F(TiledMapFormat, WhatIsNoRegularFileOrFarTooLongIsRefusedAtOnce) {
 TEST_F(TiledMapFormat, AMapTheFormatCannotHoldIsRefusedWithItsReasonAndTheFileStaysAsItWas) {
     // A second tileset like ours but for its name, as a designer's own sketch tiles might be.
     std::string other = ReadBytes(Tileset());
-    other.replace(other.find("Gravlok tiles"), 13, "Sketch tiles");
+    other.replace(other.find("Gravlok bytes"), 13, "Sketch tiles");
     WriteBytes(At("sketch.tsx"), other);
     ASSERT_TRUE(QFile::copy(QFileInfo(Tileset()).dir().filePath("gravlok.png"), At("gravlok.png")));
 
@@ -418,6 +509,99 @@ TEST_F(TiledMapFormat, AMapTheFormatCannotHoldIsRefusedWithItsReasonAndTheFileSt
         EXPECT_TRUE(ReadBytes(At("kept.qvl")) == kept) << c.name;
         EXPECT_EQ(QDir(directory.path()).entryList(QDir::AllEntries), entries) << c.name;
     }
+}
+
+TEST_F(TiledMapFormat, ASaveThatCannotReachTheDiskLeavesTheMapAsItWasAndSaysWhy) {
+    ASSERT_EQ(
+        ExportMap(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl"), At("new.tmx")).exitCode, 0);
+    const std::string kept = ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl"));
+    const struct {
+        const char* name;
+        bool readOnly;  // otherwise full
+        std::string reason;
+    } cases[] = {
+        {"a full disk", false, "No space left on device"},
+        {"a read-only disk", true, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        const gravlok::tiled_test::ScratchDisk disk(At(c.name), 16);
+        if (!disk.Refusal().empty()) {
+            GTEST_SKIP() << "a tmpfs cannot be mounted here: " << disk.Refusal();
+        }
+        WriteBytes(disk.At("m.qvl"), kept);
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.MakeReadOnly()) << c.name;
+        } else {
+            disk.Fill();
+        }
+        const QStringList entries = QDir(At(c.name)).entryList(QDir::AllEntries | QDir::Hidden);
+
+        const ToolRun run = ExportMap(At("new.tmx"), disk.At("m.qvl"));
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        const std::string said =
+            disk.At("m.qvl").toStdString() + ": The map was not saved, and the file is as it was: ";
+        EXPECT_NE(run.errors.find(said), std::string::npos) << c.name << "\n" << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.name << "\n" << run.errors;
+        EXPECT_TRUE(ReadBytes(disk.At("m.qvl")) == kept) << c.name;
+        EXPECT_EQ(QDir(At(c.name)).entryList(QDir::AllEntries | QDir::Hidden), entries) << c.name;
+    }
+}
+
+// As an ordinary user (nobody), since root may write any file: the rename over the map would
+// replace it, where writing into it would be refused.
+TEST_F(TiledMapFormat, ASaveLeavesAMapMadeReadOnlyAsItIs) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+        GTEST_SKIP() << "no user nobody here";
+    }
+    ASSERT_EQ(
+        ExportMap(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl"), At("new.tmx")).exitCode, 0);
+    ASSERT_TRUE(QDir().mkpath(At("maps")));
+    const std::string kept = ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl"));
+    WriteBytes(At("maps/m.qvl"), kept);
+    ASSERT_EQ(::chmod(At("maps/m.qvl").toLocal8Bit().constData(), 0444), 0);
+    const QString user = QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid);
+    ASSERT_EQ(
+        Start(QStringLiteral("chown"), {QStringLiteral("-R"), user, directory.path()}).exitCode, 0);
+
+    const ToolRun run = Start(QStringLiteral("setpriv"),
+                              {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                               QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+                               QStringLiteral("--clear-groups"), QStringLiteral(GRAVLOK_TILED),
+                               QStringLiteral("--export-map"), At("new.tmx"), At("maps/m.qvl")});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string map = At("maps/m.qvl").toStdString();
+    EXPECT_NE(run.errors.find(map + ": The map was not saved, and the file is as it was: " + map +
+                              " is read-only."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(ReadBytes(At("maps/m.qvl")) == kept);
+    EXPECT_EQ(QDir(At("maps")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("m.qvl")});
+}
+
+// The viewer follows a save because it is a rename over the map.
+TEST_F(TiledMapFormat, ASaveRenamesTheNewMapOverTheOldKeepingItsModeAndTheLinkToIt) {
+    ASSERT_EQ(
+        ExportMap(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl"), At("new.tmx")).exitCode, 0);
+    ASSERT_TRUE(QDir().mkpath(At("maps")));
+    WriteBytes(At("maps/m.qvl"), ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level01.qvl")));
+    ASSERT_EQ(::chmod(At("maps/m.qvl").toLocal8Bit().constData(), 0640), 0);
+    ASSERT_EQ(::symlink("m.qvl", At("maps/link.qvl").toLocal8Bit().constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(At("maps/m.qvl").toLocal8Bit().constData(), &before), 0);
+
+    const ToolRun run = ExportMap(At("new.tmx"), At("maps/link.qvl"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(ReadBytes(At("maps/m.qvl")) ==
+                ReadBytes(QStringLiteral(GRAVLOK_EXAMPLE_MAPS "/level02.qvl")));
+    struct stat after {};
+    ASSERT_EQ(::stat(At("maps/m.qvl").toLocal8Bit().constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_TRUE(QFileInfo(At("maps/link.qvl")).isSymLink());
+    EXPECT_EQ(QDir(At("maps")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("link.qvl"), QStringLiteral("m.qvl")}));
 }
 
 TEST_F(TiledMapFormat, TheProjectOpensTheFolderWithTheExtensionAndIsNeverReplaced) {
@@ -500,7 +684,7 @@ TEST_F(TiledMapFormat, TheWindowOpensAMapThroughTheProjectAndSavesItsPaint) {
     WriteBytes(At("config/tiled/extensions/designer.js"),
                "tiled.assetOpened.connect(function(map) {\n"
                "    const edit = map.layerAt(0).edit();\n"
-               "    edit.setTile(5, 2, map.layerAt(0).tileAt(0, 0).tileset.tile(0x42));\n"
+               "    edit.setTile(5, 2, map.tilesets[0].tile(24));\n"
                "    edit.apply();\n"
                "    tiled.activeAsset = map;\n"
                "    tiled.trigger(\"Save\");\n"

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -346,6 +347,8 @@ TEST_F(Qvl2PngTool, AnOutputDirectoryThatCannotTakeThePicturesIsAUsageError) {
     }
 }
 
+// The help opens with the usage and a line for each way of running; what each does comes after
+// the options.
 TEST_F(Qvl2PngTool, HelpSaysWhatItDoes) {
     const ToolRun run = Qvl2Png({"--help"});
     EXPECT_EQ(run.exitCode, 0);
@@ -353,6 +356,21 @@ TEST_F(Qvl2PngTool, HelpSaysWhatItDoes) {
                              "--thumbnail", "Thumb::URI", "--check", "--describe"}) {
         EXPECT_NE(run.output.find(part), std::string::npos) << part;
     }
+    std::istringstream lines(run.output);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Usage: qvl2png [options] MAP.qvl...");
+    std::vector<std::string> modes;
+    while (std::getline(lines, line) && !line.empty()) {
+        EXPECT_TRUE(line.starts_with("  qvl2png ")) << line;
+        modes.push_back(line.substr(0, line.find(' ', 10)));
+    }
+    EXPECT_EQ(modes, (std::vector<std::string>{
+                         "  qvl2png [-o", "  qvl2png --sheet", "  qvl2png --thumbnail",
+                         "  qvl2png --check", "  qvl2png --stats", "  qvl2png --find",
+                         "  qvl2png --describe", "  qvl2png --diff", "  qvl2png --text",
+                         "  qvl2png --legend", "  qvl2png --tiled-project"}));
+    EXPECT_LT(run.output.find("Options:"), run.output.find("Draws each map"));
 }
 
 TEST_F(Qvl2PngTool, SaysItsVersionItsHelpAndItsUsageInTheWaysCommandLineToolsDo) {
@@ -1120,9 +1138,11 @@ TEST_F(Qvl2PngTool, NamesThatWouldBreakALineAreWrittenEscaped) {
         EXPECT_EQ(LinesStartingWith(check.output, At(n.written) + ": row 0, column 0: ").size(), 1u)
             << n.written;
     }
+    // The totals of the stats, last, have no name.
     for (const ToolRun* run : {&stats, &check}) {
         EXPECT_EQ(std::count(run->output.begin(), run->output.end(), '\n'),
-                  static_cast<std::ptrdiff_t>(LinesStartingWith(run->output, At("")).size()))
+                  static_cast<std::ptrdiff_t>(LinesStartingWith(run->output, At("")).size() +
+                                              LinesStartingWith(run->output, "\t").size()))
             << "a line that starts with no name:\n"
             << run->output;
     }
@@ -1238,6 +1258,225 @@ TEST_F(Qvl2PngTool, StatsInJsonKeepEveryNameAndWriteEachMapAsItIsCounted) {
     EXPECT_GT(both.find(At("last.qvl")), gone) << both;
     // QTemporaryDir cannot name every byte of it.
     fs::remove(At(names[0].name));
+}
+
+// A directory stands for the maps the browser lists in it, in its order (without regard to
+// case: "a", "B", "c", where bytes would give "B" first), in every mode that takes maps, and
+// does just what naming those maps would do.
+TEST_F(Qvl2PngTool, ADirectoryStandsForTheMapsTheBrowserListsInEveryMode) {
+    const std::string pack = At("pack");
+    fs::create_directories(pack + "/sub.qvl");
+    fs::create_directories(At("empty"));
+    WriteFile(At("empty/.hidden.qvl"), MapText());
+    WriteFile(At("empty/notes.txt"), MapText());
+    const struct {
+        const char* name;
+        char code;
+    } maps[] = {{"c.QVL", 'A'}, {"a.qvl", 'B'}, {"B.Qvl", 'e'}, {".hidden.qvl", 's'}};
+    for (const auto& map : maps) {
+        // One short line each, so that --check has something to say.
+        WriteFile(pack + "/" + map.name, std::string(64, map.code) + "\r\n");
+    }
+    WriteFile(pack + "/notes.txt", MapText());
+    const std::vector<std::string> listed{pack + "/a.qvl", pack + "/B.Qvl", pack + "/c.QVL"};
+    const auto withMaps = [](std::vector<std::string> arguments,
+                             const std::vector<std::string>& names) {
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        return arguments;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> mode;
+        int exitCode;  // with the maps listed
+        int emptyExitCode;
+    } modes[] = {
+        {"--check", {"--check"}, 1, 1},
+        {"--stats", {"--stats"}, 0, 1},
+        {"--stats --json", {"--stats", "--json"}, 0, 1},
+        {"--find", {"--find", "0x41"}, 0, 2},
+        {"--sheet", {"--sheet", At("sheet.png")}, 0, 1},
+        {"--text", {"--text"}, 0, 1},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        const ToolRun named = Qvl2Png(withMaps(mode.mode, listed));
+        const std::string namedSheet = ReadFile(At("sheet.png"));
+        const ToolRun fromDirectory = Qvl2Png(withMaps(mode.mode, {pack}));
+        EXPECT_EQ(named.exitCode, mode.exitCode) << named.output;
+        EXPECT_EQ(fromDirectory.exitCode, mode.exitCode);
+        EXPECT_EQ(fromDirectory.output, named.output);
+        EXPECT_EQ(ReadFile(At("sheet.png")), namedSheet);
+        fs::remove(At("sheet.png"));
+
+        const ToolRun empty = Qvl2Png(withMaps(mode.mode, {At("empty")}));
+        EXPECT_EQ(empty.exitCode, mode.emptyExitCode);
+        EXPECT_EQ(empty.output, At("empty") + ": No maps here: no file matches *.qvl.\n");
+        EXPECT_FALSE(fs::exists(At("sheet.png")));
+    }
+    // The stats show the order outright.
+    const std::vector<std::string> totals =
+        LinesStartingWith(Qvl2Png({"--stats", pack + "/"}).output, pack);
+    ASSERT_EQ(totals.size(), 3u * 64);
+    EXPECT_TRUE(totals[0].starts_with(pack + "/a.qvl\t")) << totals[0];
+    EXPECT_TRUE(totals[64].starts_with(pack + "/B.Qvl\t")) << totals[64];
+    EXPECT_TRUE(totals[128].starts_with(pack + "/c.QVL\t")) << totals[128];
+
+    // Pictures go beside the maps, the directory's among the others named; an empty directory
+    // does not keep the others from being drawn.
+    WriteMap(At("alone.qvl"), '1');
+    const ToolRun pictures = Qvl2Png({At("alone.qvl"), pack, At("empty")});
+    EXPECT_EQ(pictures.exitCode, 1);
+    EXPECT_EQ(pictures.output, At("empty") + ": No maps here: no file matches *.qvl.\n");
+    for (const char* picture : {"alone.png", "pack/a.png", "pack/B.png", "pack/c.png"}) {
+        EXPECT_EQ(Picture(At(picture)).size(), QSize(640, 450)) << picture;
+    }
+    EXPECT_FALSE(fs::exists(pack + "/.hidden.png"));
+    EXPECT_FALSE(fs::exists(pack + "/notes.png"));
+}
+
+// --find lists the cells whose byte is the tile's code, however the tile is named; cells the file
+// does not reach show tile 0 but hold no code, so they are not listed.
+TEST_F(Qvl2PngTool, FindListsEachCellWhereATileStands) {
+    WriteFile(At("m.qvl"), MapText([](auto& lines) {
+                  lines[0][5] = 'A';
+                  lines[44][63] = 'A';
+                  lines[3][7] = '\xB4';
+              }));
+    WriteFile(At("short.qvl"), "A2\r\n");
+    const std::string m = At("m.qvl");
+    const std::string a = m + ": row 0, column 5\n" + m + ": row 44, column 63\n" +
+                          At("short.qvl") + ": row 0, column 0\n";
+    const std::string tile0 = m + ": row 3, column 7\n";
+    const struct {
+        const char* tile;
+        int exitCode;
+        std::string output;
+    } cases[] = {
+        {"23", 0, a},
+        {"0x41", 0, a},
+        {"0X41", 0, a},
+        {"A", 0, a},
+        {"grey stone with sand at the bottom left", 0, a},
+        {"0", 0, tile0},
+        {"0xb4", 0, tile0},
+        {"GREY METAL PANEL with a red and a black slot", 0, tile0},
+        {"61", 1, ""},
+        {"s", 1, ""},
+        {"ochre sand", 2,
+         "qvl2png: --find: \"ochre sand\" is the name of tiles 15 and 17; give the index or the "
+         "code of the one you mean.\n"},
+        {"62", 2, "qvl2png: --find: There is no tile 62: the tiles are 0 to 61.\n"},
+        {"0x20", 2, "qvl2png: --find: 0x20 ' ' is no tile code.\n"},
+        {"a", 2, "qvl2png: --find: 0x61 'a' is no tile code.\n"},
+        {"sand", 2,
+         "qvl2png: --find: No tile is called \"sand\"; give its index, its code or its name as "
+         "--legend writes it.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        const ToolRun run = Qvl2Png({"--find", c.tile, m, At("short.qvl")});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, c.output);
+    }
+    const ToolRun unread = Qvl2Png({"--find", "A", At("missing.qvl"), m});
+    EXPECT_EQ(unread.exitCode, 2);
+    EXPECT_TRUE(HasLine(unread.output, At("missing.qvl") + ": File not found.")) << unread.output;
+    EXPECT_TRUE(HasLine(unread.output, m + ": row 0, column 5")) << unread.output;
+}
+
+// Over several maps the totals of those read come last, with an empty map field in the lines and
+// as "totals" in JSON; --used leaves out the tiles a map (or, in the totals, every map) leaves
+// unused.
+TEST_F(Qvl2PngTool, StatsOverSeveralMapsEndWithTheirTotalsAndUsedLeavesOutUnusedTiles) {
+    WriteFile(At("a.qvl"), MapText());
+    WriteFile(At("b.qvl"), "AA\r\n");
+    const std::vector<std::string> arguments{At("a.qvl"), At("missing.qvl"), At("b.qvl")};
+    std::vector<std::string> all{"--stats"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const ToolRun run = Qvl2Png(all);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> totals = LinesStartingWith(run.output, "\t");
+    ASSERT_EQ(totals.size(), 62u + 2) << run.output;
+    EXPECT_EQ(totals[15], "\ttile\t15\t0x32 '2'\t2880\tochre sand");
+    EXPECT_EQ(totals[23], "\ttile\t23\t0x41 'A'\t2\tgrey stone with sand at the bottom left");
+    EXPECT_EQ(totals[62], "\tunread\t0\t\t2878\tnot in the file, shown as tile 0");
+    EXPECT_EQ(totals[63], "\ttotal\t\t\t5760\t");
+    EXPECT_TRUE(run.output.ends_with(totals[63] + "\n"));
+
+    all.insert(all.begin() + 1, "--used");
+    const ToolRun used = Qvl2Png(all);
+    EXPECT_EQ(used.exitCode, 1);
+    EXPECT_EQ(LinesStartingWith(used.output, At("a.qvl") + "\ttile").size(), 1u);
+    EXPECT_EQ(LinesStartingWith(used.output, At("b.qvl") + "\ttile").size(), 1u);
+    EXPECT_EQ(LinesStartingWith(used.output, "\t"),
+              (std::vector<std::string>{totals[15], totals[23], totals[62], totals[63]}));
+
+    all.insert(all.begin() + 1, "--json");
+    const ToolRun json = Qvl2Png(all, RLIM_INFINITY, Errors::Dropped);
+    QJsonParseError error{};
+    const QJsonObject document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.output), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.output;
+    EXPECT_EQ(document["maps"].toArray().size(), 2);
+    EXPECT_EQ(document["maps"].toArray().at(1).toObject()["tiles"].toArray().size(), 1);
+    const QJsonObject sum = document["totals"].toObject();
+    EXPECT_EQ(sum["maps"].toInt(), 2);
+    EXPECT_EQ(sum["total"].toInt(), 5760);
+    EXPECT_EQ(sum["unread"].toInt(), 2878);
+    EXPECT_EQ(
+        sum["tiles"].toArray(),
+        (QJsonArray{
+            QJsonObject{{"tile", 15}, {"code", 0x32}, {"count", 2880}, {"name", "ochre sand"}},
+            QJsonObject{{"tile", 23},
+                        {"code", 0x41},
+                        {"count", 2},
+                        {"name", "grey stone with sand at the bottom left"}}}));
+
+    // One map is its own total.
+    EXPECT_TRUE(LinesStartingWith(Qvl2Png({"--stats", At("a.qvl")}).output, "\t").empty());
+}
+
+// From cron, ssh or a build machine there is no session's runtime directory: the tool says
+// nothing about it, leaves no directory of its own behind, and draws text as it does within a
+// session.
+TEST_F(Qvl2PngTool, RunsQuietlyWithoutADesktopSessionAndLeavesNothingBehind) {
+    WriteMap(At("a.qvl"), '1');
+    fs::create_directories(At("tmp"));
+    fs::create_directories(At("session"));
+    fs::permissions(At("session"), fs::perms::owner_all);
+    const auto run = [&](bool session, const std::string& output, const QStringList& mode) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", QString::fromStdString(At("tmp")));
+        if (session) {
+            environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(At("session")));
+        } else {
+            environment.remove("XDG_RUNTIME_DIR");
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(GRAVLOK_QVL2PNG, mode + QStringList{QString::fromStdString(output)});
+        EXPECT_TRUE(process.waitForFinished(60'000));
+        EXPECT_EQ(process.exitCode(), 0);
+        return process.readAllStandardError().toStdString();
+    };
+    const struct {
+        const char* name;
+        QStringList mode;
+        std::string output;  // the picture's name, the last argument
+    } modes[] = {
+        {"--legend", {"--legend"}, At("legend.png")},
+        {"--overlay", {"--overlay", "-o", QString::fromStdString(At("out"))}, At("a.qvl")},
+        {"--check", {"--check"}, At("a.qvl")},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        const std::string picture = mode.output == At("a.qvl") ? At("out/a.png") : mode.output;
+        EXPECT_EQ(run(true, mode.output, mode.mode), "");
+        const QImage inSession = Picture(picture);
+        EXPECT_EQ(run(false, mode.output, mode.mode), "");
+        EXPECT_EQ(Picture(picture), inSession);
+        EXPECT_TRUE(fs::is_empty(At("tmp")));
+    }
 }
 
 // What a mode prints is part of its work: when the standard output cannot take it (a full

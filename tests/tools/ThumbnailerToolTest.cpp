@@ -255,7 +255,32 @@ TEST(GravlokThumbnailer, AFileThatIsNoMapGetsNoThumbnailAtOnce) {
     }
 }
 
-// Nothing of Qt is loaded or linked: the program starts as fast as a process can.
+// As the other programs: the help and the version on the standard output, and a success.
+TEST(GravlokThumbnailer, SaysItsHelpAndVersionOnTheStandardOutput) {
+    const struct {
+        const char* argument;
+        const char* opening;
+    } cases[] = {
+        {"--help", "Usage: gravlok-thumbnailer SIZE IN OUT\n"},
+        {"-h", "Usage: gravlok-thumbnailer SIZE IN OUT\n"},
+        {"--version", "gravlok-thumbnailer " GRAVLOK_VERSION "\n"},
+        {"-v", "gravlok-thumbnailer " GRAVLOK_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess process;
+        process.start(QStringLiteral(GRAVLOK_THUMBNAILER), {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(process.waitForFinished(HangMs));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.opening));
+        EXPECT_EQ(process.readAllStandardError(), "");
+    }
+    EXPECT_EQ(Start(QStringLiteral(GRAVLOK_THUMBNAILER), {}).exitCode, 2);
+}
+
+#ifndef GRAVLOK_STATIC_THUMBNAILER
+// Nothing of Qt is loaded or linked: the program starts as fast as a process can. (Linked as a
+// static PIE it loads nothing at all, which thumbnailer_loads_nothing checks.)
 TEST(GravlokThumbnailer, LinksNoQt) {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(GRAVLOK_THUMBNAILER)});
@@ -264,5 +289,6 @@ TEST(GravlokThumbnailer, LinksNoQt) {
     EXPECT_TRUE(libraries.contains("libpng")) << libraries.toStdString();
     EXPECT_FALSE(libraries.contains("Qt", Qt::CaseInsensitive)) << libraries.toStdString();
 }
+#endif
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(ViewerFixture, BrowserIsDefinedAsItsWindowSays) {
     Form2->show();
     EXPECT_EQ(Form2->DirectoryListBox1->visualItemRect(Form2->DirectoryListBox1->item(0)).height(),
               16);
-    EXPECT_EQ(Form2->FileListBox1->visualItemRect(Form2->FileListBox1->item(0)).height(), 13);
+    EXPECT_EQ(Form2->FileListBox1->visualRect(Form2->FileListBox1->model()->index(0, 0)).height(),
+              13);
     EXPECT_EQ(Form2->FileListBox1->Mask(), QStringLiteral("*.qvl"));
     EXPECT_EQ(Form2->DriveComboBox1->DirList(), Form2->DirectoryListBox1);
     EXPECT_EQ(Form2->DirectoryListBox1->FileList(), Form2->FileListBox1);
@@ -73,8 +74,7 @@ TEST_F(ViewerFixture, StartUpMakesTheBrowserTheMainWindowWithTheWorkingDirectory
 
 TEST_F(ViewerFixture, DoubleClickOnAMapOpensTheViewerWithIt) {
     Form2->show();
-    QListWidget& list = Files();
-    DoubleClick(list.viewport(), Qt::LeftButton, list.visualItemRect(list.item(1)).center());
+    DoubleClick(Files().viewport(), Qt::LeftButton, CentreOf(Files(), 1));
     EXPECT_EQ(Files().ItemIndex(), 1);
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_FALSE(Form2->isVisible());
@@ -87,8 +87,7 @@ TEST_F(ViewerFixture, AFailedOpenKeepsTheBrowser) {
     Form2->show();
     std::filesystem::remove(maps / "c.qvl");
     Files().SetItemIndex(2);
-    DoubleClick(Files().viewport(), Qt::LeftButton,
-                Files().visualItemRect(Files().item(2)).center());
+    DoubleClick(Files().viewport(), Qt::LeftButton, CentreOf(Files(), 2));
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_FALSE(Form1->isVisible());
@@ -137,8 +136,7 @@ TEST_F(ViewerFixture, OpeningAMapInADirectoryThatHasGoneFallsBackToItsParent) {
     Form2->DirectoryListBox1->SetDirectory(QString::fromStdString(maps / "level"));
     Files().SetItemIndex(0);
     std::filesystem::remove_all(maps / "level");
-    DoubleClick(Files().viewport(), Qt::LeftButton,
-                Files().visualItemRect(Files().item(0)).center());
+    DoubleClick(Files().viewport(), Qt::LeftButton, CentreOf(Files(), 0));
     EXPECT_EQ(errors.Texts(), std::vector<QString>{QStringLiteral("File not found.")});
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_FALSE(Form1->isVisible());

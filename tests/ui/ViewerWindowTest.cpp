@@ -509,7 +509,7 @@ TEST_F(ViewerFixture, BrowserButtonGoesBackWithDirectoryAndSelectionKept) {
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(Files().Directory(), QString::fromStdString(maps.Path()));
     EXPECT_EQ(Files().ItemIndex(), 2);
-    EXPECT_EQ(Files().selectedItems().value(0)->text(), QStringLiteral("c.qvl"));
+    EXPECT_EQ(ItemTexts(Files()).value(SelectedRow(Files())), QStringLiteral("c.qvl"));
     EXPECT_TRUE(Form1->DXDraw->Initialized());  // hiding does not finalise
 }
 

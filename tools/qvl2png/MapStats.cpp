@@ -21,4 +21,14 @@ MapStats CountCells(const MapBytes& bytes) {
     return stats;
 }
 
+void AddCounts(MapStats& total, const MapStats& stats) {
+    for (std::size_t tile = 0; tile < stats.Tiles.size(); ++tile) {
+        total.Tiles[tile] += stats.Tiles[tile];
+    }
+    for (const auto& [code, count] : stats.OtherBytes) {
+        total.OtherBytes[code] += count;
+    }
+    total.Unread += stats.Unread;
+}
+
 }  // namespace gravlok

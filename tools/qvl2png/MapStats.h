@@ -20,4 +20,7 @@ struct MapStats {
 // Counts the bytes a load read into the grid. Fails on nothing.
 MapStats CountCells(const MapBytes& bytes);
 
+// Adds the counts of `stats` to those of `total`, as for a level pack's totals.
+void AddCounts(MapStats& total, const MapStats& stats);
+
 }  // namespace gravlok

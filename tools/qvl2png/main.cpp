@@ -33,6 +33,7 @@
 #include "GridLines.h"
 #include "ImageView.h"
 #include "IoError.h"
+#include "MapArguments.h"
 #include "MapBytes.h"
 #include "MapCells.h"
 #include "MapCheck.h"
@@ -47,9 +48,11 @@
 #include "PicturePlan.h"
 #include "PngWriter.h"
 #include "ReplaceFile.h"
+#include "RuntimeDirectoryStandIn.h"
 #include "SideBySide.h"
 #include "Thumbnail.h"
 #include "TileCodes.h"
+#include "TileFind.h"
 #include "TileLegend.h"
 #include "TileNames.h"
 #include "TiledProject.h"
@@ -63,6 +66,20 @@ constexpr int MapsDiffer = 1;
 constexpr int MaxScale = 10;
 // Enough to fix a map by; a file that is no map at all would give thousands.
 constexpr std::size_t ListedFindings = 50;
+
+// The help's first lines, one for each way of running; MAP|DIR... takes directories of maps.
+const char* const Modes =
+    "  qvl2png [-o DIR] [options] MAP|DIR...         pictures of the maps\n"
+    "  qvl2png --sheet OUT.png [options] MAP|DIR...  all the maps on one sheet\n"
+    "  qvl2png --thumbnail SIZE IN OUT               the thumbnail a desktop shows\n"
+    "  qvl2png --check MAP|DIR...                    what a designer would want to fix\n"
+    "  qvl2png --stats [--json] [--used] MAP|DIR...  the cells counted by tile\n"
+    "  qvl2png --find TILE MAP|DIR...                the cells where a tile stands\n"
+    "  qvl2png --describe MAP ROW COLUMN             the tooltip's line for a cell\n"
+    "  qvl2png --diff [options] OLD NEW [OUT]        the cells that differ, listed and outlined\n"
+    "  qvl2png --text MAP|DIR...                     the maps as text for git diff\n"
+    "  qvl2png --legend OUT                          the tiles with their codes and names\n"
+    "  qvl2png --tiled-project DIR                   a Tiled project for the maps of DIR";
 
 const char* const Description =
     "Draws each map as the viewer shows it: the 64 x 45 tiles, 640 x 450 pixels on black,\n"
@@ -93,7 +110,16 @@ const char* const Description =
     "code, count, name), then a line for each byte that is no tile code (\"byte\"), one for the\n"
     "cells the file does not reach (\"unread\") and the total; with --json the same as JSON,\n"
     "each map's object written as it is counted, its \"map\" the name escaped as in the lines\n"
-    "and, for a name that is not UTF-8, its bytes in base64 as \"map_base64\".\n"
+    "and, for a name that is not UTF-8, its bytes in base64 as \"map_base64\". Over several\n"
+    "maps the totals of those read come last: the same lines with the map field empty, or\n"
+    "\"totals\" beside \"maps\" in JSON, with the number of maps as \"maps\". With --used a\n"
+    "tile a map does not use has no line (and the totals none for a tile no map uses).\n"
+    "--find TILE lists each cell whose byte is the tile's code, \"MAP: row R, column C\": TILE\n"
+    "is the tile's index (a number is always an index), its code as 0xNN or as one character,\n"
+    "or its name as --legend writes it, in any case. The exit status is 0 when a cell is found,\n"
+    "1 when none is, 2 when TILE names no tile or several, or a map cannot be read.\n"
+    "A directory given as a map stands for the maps the browser lists in it, in its order:\n"
+    "the names ending in .qvl in any case, no hidden files; one without maps is an error.\n"
     "--diff OLD NEW prints each cell whose byte differs from OLD to NEW: its row and column,\n"
     "the old byte and tile, the new byte and tile; --diff OLD NEW OUT also draws NEW with\n"
     "those cells outlined, and with --side-by-side OLD on the left and NEW on the right,\n"
@@ -608,11 +634,15 @@ QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The counts as lines of tab-separated fields: map, what is counted, tile, code, count, name.
-void PrintStats(const std::string& map, const gravlok::MapStats& stats) {
-    const std::string name = gravlok::EscapedName(map);
+// The counts as lines of tab-separated fields: map, what is counted, tile, code, count, name;
+// with `used`, none for a tile no cell holds.
+void PrintStats(const std::string& name, const gravlok::MapStats& stats, bool used,
+                std::size_t cells = gravlok::MapCellCount) {
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
         const auto index = static_cast<std::size_t>(tile);
+        if (used && stats.Tiles[index] == 0) {
+            continue;
+        }
         std::printf("%s\ttile\t%d\t%s\t%d\t%s\n", name.c_str(), tile,
                     CodeText(gravlok::TileCodes[index]).c_str(), stats.Tiles[index],
                     std::string(gravlok::TileNames[index]).c_str());
@@ -624,16 +654,19 @@ void PrintStats(const std::string& map, const gravlok::MapStats& stats) {
     }
     std::printf("%s\tunread\t0\t\t%d\tnot in the file, shown as tile 0\n", name.c_str(),
                 stats.Unread);
-    std::printf("%s\ttotal\t\t\t%zu\t\n", name.c_str(), gravlok::MapCellCount);
+    std::printf("%s\ttotal\t\t\t%zu\t\n", name.c_str(), cells);
 }
 
 // The same counts for scripts, one map's object. JSON holds text only: the name is written as
 // the lines write it, escaped, and a name that is not valid UTF-8 also comes as its bytes in
 // base64, so that no two names read the same.
-QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
+QJsonObject CountsJson(const gravlok::MapStats& stats, bool used, std::size_t cells) {
     QJsonArray tiles;
     for (int tile = 0; tile < gravlok::TileCount; ++tile) {
         const auto index = static_cast<std::size_t>(tile);
+        if (used && stats.Tiles[index] == 0) {
+            continue;
+        }
         tiles.append(QJsonObject{
             {QStringLiteral("tile"), tile},
             {QStringLiteral("code"), gravlok::TileCodes[index]},
@@ -649,13 +682,17 @@ QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
             {QStringLiteral("count"), count},
         });
     }
-    QJsonObject object{
-        {QStringLiteral("map"), Utf8(gravlok::EscapedName(map))},
+    return {
         {QStringLiteral("tiles"), tiles},
         {QStringLiteral("otherBytes"), others},
         {QStringLiteral("unread"), stats.Unread},
-        {QStringLiteral("total"), static_cast<qint64>(gravlok::MapCellCount)},
+        {QStringLiteral("total"), static_cast<qint64>(cells)},
     };
+}
+
+QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats, bool used) {
+    QJsonObject object = CountsJson(stats, used, gravlok::MapCellCount);
+    object.insert(QStringLiteral("map"), Utf8(gravlok::EscapedName(map)));
     if (!gravlok::IsUtf8(map)) {
         object.insert(QStringLiteral("map_base64"),
                       QString::fromLatin1(QByteArray::fromStdString(map).toBase64()));
@@ -668,28 +705,51 @@ QJsonObject StatsJson(const std::string& map, const gravlok::MapStats& stats) {
 class StatsDocument {
   public:
     StatsDocument() { std::fputs("{\n    \"maps\": [", stdout); }
-    ~StatsDocument() { std::fputs(empty_ ? "]\n}\n" : "\n    ]\n}\n", stdout); }
+    ~StatsDocument() {
+        std::fputs(empty_ ? "]" : "\n    ]", stdout);
+        if (totals_) {
+            std::fputs(",\n    \"totals\": ", stdout);
+            Indented(*totals_, "    ");
+        }
+        std::fputs("\n}\n", stdout);
+    }
     StatsDocument(const StatsDocument&) = delete;
     StatsDocument& operator=(const StatsDocument&) = delete;
 
     void Append(const QJsonObject& map) {
-        // Indented as the object would be inside the document.
-        const QByteArray text = QJsonDocument(map).toJson(QJsonDocument::Indented).trimmed();
-        std::fputs(empty_ ? "\n" : ",\n", stdout);
-        for (const QByteArray& line : text.split('\n')) {
-            std::fputs(line.startsWith('{') ? "        " : "\n        ", stdout);
-            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-        }
+        std::fputs(empty_ ? "\n        " : ",\n        ", stdout);
+        Indented(map, "        ");
         empty_ = false;
     }
 
+    // The counts of all the maps, after them.
+    void SetTotals(const QJsonObject& totals) { totals_ = totals; }
+
   private:
+    // The object as it would be inside the document, its first line where the output is.
+    static void Indented(const QJsonObject& object, const char* indent) {
+        const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented).trimmed();
+        bool first = true;
+        for (const QByteArray& line : text.split('\n')) {
+            if (!first) {
+                std::fputs("\n", stdout);
+                std::fputs(indent, stdout);
+            }
+            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+            first = false;
+        }
+    }
+
     bool empty_ = true;
+    std::optional<QJsonObject> totals_;
 };
 
-// Each map read into a fresh grid, as the viewer's first load reads it.
-int CountMaps(const std::vector<std::string>& maps, bool json) {
+// Each map read into a fresh grid, as the viewer's first load reads it. Over several maps, the
+// totals of those read come last.
+int CountMaps(const std::vector<std::string>& maps, bool json, bool used) {
     bool allRead = true;
+    gravlok::MapStats totals;
+    std::size_t counted = 0;
     std::optional<StatsDocument> document;
     if (json) {
         document.emplace();
@@ -706,13 +766,53 @@ int CountMaps(const std::vector<std::string>& maps, bool json) {
             continue;
         }
         const gravlok::MapStats stats = gravlok::CountCells(bytes);
+        gravlok::AddCounts(totals, stats);
+        ++counted;
         if (document) {
-            document->Append(StatsJson(map, stats));
+            document->Append(StatsJson(map, stats, used));
         } else {
-            PrintStats(map, stats);
+            PrintStats(gravlok::EscapedName(map), stats, used);
+        }
+    }
+    if (maps.size() > 1) {
+        const std::size_t cells = counted * gravlok::MapCellCount;
+        if (document) {
+            QJsonObject object = CountsJson(totals, used, cells);
+            object.insert(QStringLiteral("maps"), static_cast<qint64>(counted));
+            document->SetTotals(object);
+        } else {
+            PrintStats({}, totals, used, cells);
         }
     }
     return allRead ? 0 : 1;
+}
+
+// Each cell whose byte is the tile's code, a line each; 0 when there is one, 1 when there is
+// none, 2 when a map cannot be read, as grep has it.
+int FindInMaps(gravlok::TileIndex tile, const std::vector<std::string>& maps) {
+    bool found = false;
+    bool allRead = true;
+    for (const std::string& map : maps) {
+        gravlok::MapCells cells;
+        gravlok::MapBytes bytes;
+        try {
+            gravlok::LoadMap(map, cells, bytes);
+        } catch (const gravlok::IoError& error) {
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
+            allRead = false;
+            continue;
+        }
+        const std::string name = gravlok::EscapedName(map);
+        for (const gravlok::CellPlace& place : gravlok::FindTile(bytes, tile)) {
+            std::printf("%s: row %d, column %d\n", name.c_str(), place.Row, place.Column);
+            found = true;
+        }
+    }
+    if (!allRead) {
+        return UsageError;
+    }
+    return found ? 0 : 1;
 }
 
 std::string SideText(std::optional<std::uint8_t> code, gravlok::TileIndex tile) {
@@ -874,10 +974,11 @@ QString Spelling(const QCommandLineOption& option) {
 }
 
 // The parser's help, naming the tool as it is installed rather than by the path it was started
-// with.
+// with: the usage, the ways of running and the options, then what each does.
 QString HelpText(const QCommandLineParser& parser) {
     return parser.helpText().replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
-                                     QStringLiteral("Usage: qvl2png"));
+                                     QStringLiteral("Usage: qvl2png")) +
+           QStringLiteral("\n") + QString::fromUtf8(Description) + QStringLiteral("\n");
 }
 
 }  // namespace
@@ -889,7 +990,7 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
     // ending the tool with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.setApplicationDescription(QString::fromUtf8(Modes));
     // Not the parser's own help option, whose --help-all lists Qt's options, which the tool does
     // not take; --help-all is kept as another name for --help.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -952,6 +1053,12 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
                                          QStringLiteral("Count each map's cells by tile."));
     const QCommandLineOption jsonOption(QStringLiteral("json"),
                                         QStringLiteral("With --stats: print the counts as JSON."));
+    const QCommandLineOption usedOption(
+        QStringLiteral("used"), QStringLiteral("With --stats: leave out the tiles not used."));
+    const QCommandLineOption findOption(
+        QStringLiteral("find"),
+        QStringLiteral("List each cell of the maps where <TILE> stands: its index, code or name."),
+        QStringLiteral("TILE"));
     const QCommandLineOption diffOption(
         QStringLiteral("diff"),
         QStringLiteral("List the cells that differ from OLD to NEW; with OUT, draw NEW with "
@@ -963,12 +1070,12 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         QStringLiteral("text"),
         QStringLiteral("Write each map as text a diff can read, its cells and findings."));
     for (const QCommandLineOption* option :
-         {&helpOption,     &helpAllOption,      &versionOption,         &outputOption,
-          &overlayOption,  &scaleOption,        &marksOption,           &gridOption,
-          &sizeOption,     &sheetOption,        &thumbnailOption,       &checkOption,
-          &describeOption, &legendOption,       &statsOption,           &jsonOption,
-          &diffOption,     &tiledProjectOption, &tiledExtensionsOption, &sideBySideOption,
-          &textOption}) {
+         {&helpOption,     &helpAllOption,      &versionOption,        &outputOption,
+          &overlayOption,  &scaleOption,        &marksOption,          &gridOption,
+          &sizeOption,     &sheetOption,        &thumbnailOption,      &checkOption,
+          &describeOption, &legendOption,       &statsOption,          &jsonOption,
+          &usedOption,     &findOption,         &diffOption,           &sideBySideOption,
+          &textOption,     &tiledProjectOption, &tiledExtensionsOption}) {
         parser.addOption(*option);
     }
     // Every argument is the tool's own, read before Qt starts: Qt would take out of them what
@@ -1031,7 +1138,8 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         {&checkOption, {}, AnyNumber, ""},
         {&describeOption, {}, 3, "the map, a row and a column"},
         {&legendOption, {}, 0, "no maps"},
-        {&statsOption, {&jsonOption}, AnyNumber, ""},
+        {&statsOption, {&jsonOption, &usedOption}, AnyNumber, ""},
+        {&findOption, {}, AnyNumber, ""},
         {&diffOption, drawing, 3, "the old map and the new map, and the picture's name to draw one",
          true},
         {&textOption, {}, AnyNumber, ""},
@@ -1050,7 +1158,7 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
     }
     for (const QCommandLineOption* option :
          {&outputOption, &overlayOption, &scaleOption, &marksOption, &gridOption, &sizeOption,
-          &jsonOption, &sideBySideOption}) {
+          &jsonOption, &usedOption, &sideBySideOption}) {
         if (!parser.isSet(*option) ||
             std::find(mode->takes.begin(), mode->takes.end(), option) != mode->takes.end()) {
             continue;
@@ -1076,12 +1184,34 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         PrintError("qvl2png: --size and --scale cannot be used together.");
         return UsageError;
     }
+    gravlok::TileChoice tile;
+    if (mode->option == &findOption) {
+        tile = gravlok::ChooseTile(Bytes(parser.value(findOption)));
+        if (!tile.Why.empty()) {
+            PrintError("qvl2png: --find: " + tile.Why);
+            return UsageError;
+        }
+    }
+    // A map that cannot be read makes a mode fail at the end, as does a directory without maps.
+    const int unreadStatus = mode->option == &findOption ? UsageError : 1;
+    bool everyNameRead = true;
+    if (mode->names == AnyNumber) {
+        gravlok::MapArguments expanded = gravlok::ExpandMapArguments(names);
+        everyNameRead = !PrintErrors(expanded.Errors);
+        names = std::move(expanded.Maps);
+        if (names.empty()) {
+            return unreadStatus;
+        }
+    }
+    const auto withNamesRead = [&](int status) {
+        return everyNameRead ? status : std::max(status, unreadStatus);
+    };
 
     // What only prints needs no Qt application: git runs --text for every map it shows.
     if (mode->option == &textOption) {
         int writeError = 0;
         const int status = PrintMapTexts(names, writeError);
-        return WithOutputWritten(status, 1, writeError);
+        return withNamesRead(WithOutputWritten(status, 1, writeError));
     }
     if (mode->option == &diffOption && namesLeftOut) {
         for (const QCommandLineOption* option : mode->takes) {
@@ -1100,7 +1230,9 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
     }
     // Qt is handed the tool's name alone.
     int qtArgumentCount = 1;
+    gravlok::RuntimeDirectoryStandIn runtimeDirectory;
     QGuiApplication application(qtArgumentCount, argv);
+    runtimeDirectory.Remove();
     QGuiApplication::setApplicationName(QStringLiteral("qvl2png"));
 
     PictureSettings settings{parser.isSet(overlayOption), 1, parser.isSet(marksOption),
@@ -1134,10 +1266,14 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         return DrawThumbnail(*box, names[0], names[1]);
     }
     if (mode->option == &checkOption) {
-        return WithOutputWritten(CheckMaps(names), 1);
+        return withNamesRead(WithOutputWritten(CheckMaps(names), 1));
     }
     if (mode->option == &statsOption) {
-        return WithOutputWritten(CountMaps(names, parser.isSet(jsonOption)), 1);
+        return withNamesRead(WithOutputWritten(
+            CountMaps(names, parser.isSet(jsonOption), parser.isSet(usedOption)), 1));
+    }
+    if (mode->option == &findOption) {
+        return withNamesRead(WithOutputWritten(FindInMaps(tile.Tile, names), UsageError));
     }
     if (mode->option == &legendOption) {
         const std::filesystem::path legend = Bytes(parser.value(legendOption));
@@ -1167,12 +1303,12 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
             PrintError("qvl2png: The sheet's name is empty.");
             return UsageError;
         }
-        return DrawMapSheet(names, sheet, settings);
+        return withNamesRead(DrawMapSheet(names, sheet, settings));
     }
     const std::filesystem::path outputDirectory = Bytes(parser.value(outputOption));
     if (parser.isSet(outputOption) && outputDirectory.empty()) {
         PrintError("qvl2png: The output directory's name is empty.");
         return UsageError;
     }
-    return DrawPictures(names, outputDirectory, settings);
+    return withNamesRead(DrawPictures(names, outputDirectory, settings));
 }

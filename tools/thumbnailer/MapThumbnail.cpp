@@ -42,8 +42,7 @@ std::string MapThumbnail(int box, const std::string& path, struct stat& status) 
         MapCells cells;
         LoadMap(path, cells);
         const ThumbnailExtent size = ThumbnailSize(box);
-        return ThumbnailPng(MapPictureScaled(tiles, cells, size.Width, size.Height), FileUri(path),
-                            status);
+        return MapThumbnailPng(tiles, cells, size, FileUri(path), status);
     } catch (const std::bad_alloc&) {
         throw NoThumbnail("Not enough memory for the thumbnail.");
     } catch (const NoThumbnail&) {

@@ -54,6 +54,10 @@ class PngWriter {
     std::unique_ptr<State> state_;
 };
 
+// A picture as PNG bytes, its rows asked for from the top: `row(y)` gives row y's `width`
+// pixels, which need to last only until the next call. Throws PngError, or std::bad_alloc.
+std::string EncodePng(int width, int height, const std::function<const Rgb*(int y)>& row,
+                      bool alpha, const PngWriter::TextKeys& texts, PngWriter::Packing packing);
 // A whole picture as PNG bytes. Throws PngError, or std::bad_alloc.
 std::string EncodePng(const PixelBuffer& picture, bool alpha, const PngWriter::TextKeys& texts,
                       PngWriter::Packing packing);

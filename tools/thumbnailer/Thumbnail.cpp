@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Frame.h"
 #include "PngWriter.h"
@@ -79,34 +82,77 @@ PixelBuffer ScaledNearest(const PixelBuffer& picture, int width, int height) {
     return scaled;
 }
 
-PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, int width,
-                             int height) {
-    // Each cell's tile as it shows over black; a list of other pictures gets the whole picture
-    // composed and scaled instead.
+namespace {
+
+// The tiles' pictures as they show over black, by tile, when every item is a prepared tile of
+// the map's tile size; none otherwise.
+std::optional<std::vector<const PixelBuffer*>> TilePictures(const DXImageList& tiles) {
     std::vector<const PixelBuffer*> pictures;
     for (const DXImageItem& item : tiles.Items) {
         const PixelBuffer& picture = item.PictureOverBlack();
         if (!tiles.Prepared() || picture.Width() != TilePixels || picture.Height() != TilePixels) {
-            PixelBuffer full(FrameWidth, FrameHeight);
-            ComposeMap(full, tiles, cells);
-            return ScaledNearest(full, width, height);
+            return std::nullopt;
         }
         pictures.push_back(&picture);
     }
-    PixelBuffer scaled(width, height);
-    std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));
-    for (int x = 0; x < width; ++x) {
-        columns[static_cast<std::size_t>(x)] = SourceOf(x, FrameWidth, width);
-    }
-    for (int y = 0; y < height; ++y) {
-        const int sourceY = SourceOf(y, FrameHeight, height);
-        const int row = sourceY / TilePixels;
-        Rgb* out = scaled.Row(y);
+    return pictures;
+}
+
+// The rows of the map's picture scaled as ScaledNearest scales it, each pixel taken straight
+// from its tile.
+class ScaledMapRows {
+  public:
+    ScaledMapRows(std::vector<const PixelBuffer*> pictures, const MapCells& cells, int width,
+                  int height)
+        : pictures_(std::move(pictures)),
+          cells_(cells),
+          height_(height),
+          columns_(static_cast<std::size_t>(std::max(width, 0))) {
         for (int x = 0; x < width; ++x) {
-            const int sourceX = columns[static_cast<std::size_t>(x)];
-            const PixelBuffer* tile = pictures.at(cells.At(row, sourceX / TilePixels));
+            columns_[static_cast<std::size_t>(x)] = SourceOf(x, FrameWidth, width);
+        }
+    }
+
+    // Row y into `out`, as wide as the picture.
+    void Row(int y, Rgb* out) const {
+        const int sourceY = SourceOf(y, FrameHeight, height_);
+        const int row = sourceY / TilePixels;
+        for (std::size_t x = 0; x < columns_.size(); ++x) {
+            const int sourceX = columns_[x];
+            const PixelBuffer* tile = pictures_.at(cells_.At(row, sourceX / TilePixels));
             out[x] = tile->At(sourceX % TilePixels, sourceY % TilePixels);
         }
+    }
+
+  private:
+    std::vector<const PixelBuffer*> pictures_;
+    const MapCells& cells_;
+    int height_;
+    std::vector<int> columns_;
+};
+
+PngWriter::TextKeys ThumbnailKeys(const std::string& uri, const struct stat& status) {
+    return {{"Thumb::URI", uri},
+            {"Thumb::MTime", std::to_string(status.st_mtime)},
+            {"Thumb::Size", std::to_string(status.st_size)},
+            {"Software", "Gravlok FullScreen Map Viewer"}};
+}
+
+}  // namespace
+
+PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, int width,
+                             int height) {
+    // A list of other pictures than the tiles gets the whole picture composed and scaled.
+    std::optional<std::vector<const PixelBuffer*>> pictures = TilePictures(tiles);
+    if (!pictures) {
+        PixelBuffer full(FrameWidth, FrameHeight);
+        ComposeMap(full, tiles, cells);
+        return ScaledNearest(full, width, height);
+    }
+    const ScaledMapRows rows(std::move(*pictures), cells, width, height);
+    PixelBuffer scaled(width, height);
+    for (int y = 0; y < height; ++y) {
+        rows.Row(y, scaled.Row(y));
     }
     return scaled;
 }
@@ -114,12 +160,26 @@ PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, in
 std::string ThumbnailPng(const PixelBuffer& picture, const std::string& uri,
                          const struct stat& status) {
     // With alpha, as the desktop asks of thumbnails.
-    return EncodePng(picture, true,
-                     {{"Thumb::URI", uri},
-                      {"Thumb::MTime", std::to_string(status.st_mtime)},
-                      {"Thumb::Size", std::to_string(status.st_size)},
-                      {"Software", "Gravlok FullScreen Map Viewer"}},
-                     PngWriter::Packing::Fastest);
+    return EncodePng(picture, true, ThumbnailKeys(uri, status), PngWriter::Packing::Fastest);
+}
+
+std::string MapThumbnailPng(const DXImageList& tiles, const MapCells& cells, ThumbnailExtent size,
+                            const std::string& uri, const struct stat& status) {
+    std::optional<std::vector<const PixelBuffer*>> pictures = TilePictures(tiles);
+    if (!pictures) {
+        return ThumbnailPng(MapPictureScaled(tiles, cells, size.Width, size.Height), uri, status);
+    }
+    // One row at a time: the pages of a whole picture would cost a file manager's start of the
+    // thumbnailer more than the thumbnail itself.
+    const ScaledMapRows rows(std::move(*pictures), cells, size.Width, size.Height);
+    std::vector<Rgb> row(static_cast<std::size_t>(size.Width));
+    return EncodePng(
+        size.Width, size.Height,
+        [&](int y) {
+            rows.Row(y, row.data());
+            return row.data();
+        },
+        true, ThumbnailKeys(uri, status), PngWriter::Packing::Fastest);
 }
 
 }  // namespace gravlok

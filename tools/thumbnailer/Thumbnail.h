@@ -44,4 +44,9 @@ PixelBuffer MapPictureScaled(const DXImageList& tiles, const MapCells& cells, in
 std::string ThumbnailPng(const PixelBuffer& picture, const std::string& uri,
                          const struct stat& status);
 
+// ThumbnailPng(MapPictureScaled(tiles, cells, size...)), made a row at a time: no whole picture
+// is held.
+std::string MapThumbnailPng(const DXImageList& tiles, const MapCells& cells, ThumbnailExtent size,
+                            const std::string& uri, const struct stat& status);
+
 }  // namespace gravlok

@@ -1,11 +1,14 @@
 // Gravlok maps (.qvl) in Tiled: a map opens as the viewer reads it and is saved as the game
 // reads it, byte for byte.
 //
-// The tileset beside this file has a tile for every byte value, its id being the byte, so a
-// cell's tile id is the byte the file holds there; its properties say which bytes are tile codes
-// and how each is written. The blank map beside it, which references the tileset by its file
-// name, is what every opened map starts from: its size is the map's, and its one layer is empty
-// until a byte of the file reaches a cell.
+// A cell's tile stands for the byte the file holds there, as its "byte" property says: a tile of
+// the palette (the 62 tiles, by tile index) for a tile code, a marked tile of a tileset of their
+// own for the other bytes, so that they open and save back exactly but are never painted by
+// accident. The tiles' properties also say which tile the viewer shows and its name. The byte
+// tileset of maps kept as TMX before the palette (a tile for every byte) still saves. The blank
+// map beside this file, which references the palette and the other bytes' tileset by their file
+// names, is what every opened map starts from: its size is the map's, and its one layer is empty
+// until a byte of the file reaches a cell. The new map is where "New Gravlok Map" starts.
 //
 // What a map's check finds goes to Tiled's Console (and Issues); Tiled 1.8 shows those only in
 // its window, so the same lines also go to the standard error, where `tiled --export-map` users
@@ -15,6 +18,8 @@
 
 const extensionFolder = FileInfo.path(__filename);
 const blankMapPath = FileInfo.joinPaths(extensionFolder, "blank-map.tmx");
+const newMapPath = FileInfo.joinPaths(extensionFolder, "new-map.tmx");
+const byteTilesetPath = FileInfo.joinPaths(extensionFolder, "gravlok.tsx");
 
 // The bytes of the map format: CR ends a line (an LF right after it belongs to the line end),
 // and 0x1A or the end of the data ends the map.
@@ -250,32 +255,76 @@ function checkMap(reader, width, height, bytes, limit) {
     return findings.inFileOrder();
 }
 
-// What the tileset says of each byte value: the tile whose id is the byte, whether the byte is a
-// tile code, the tile the viewer shows for it, and the byte as a designer reads it.
-function byteFacts(tileset) {
+// The byte a tile stands for, from its "byte" property ("0x42 'B'"); null for a tile of a
+// tileset that is none of ours.
+function byteOf(tile) {
+    const text = tile.property("byte");
+    return typeof text === "string" ? parseInt(text.slice(2, 4), 16) : null;
+}
+
+// What the tilesets say of each byte value: its tile, whether the byte is a tile code, the tile
+// the viewer shows for it, and the byte as a designer reads it.
+function byteFacts(tilesets) {
     const facts = [];
-    for (let byte = 0; byte < tileset.tileCount; ++byte) {
-        const tile = tileset.tile(byte);
-        facts.push({
-            tile: tile,
-            tileCode: tile.property("tile code") === true,
-            shownAs: tile.property("tile index"),
-            text: tile.property("byte"),
-        });
-    }
+    tilesets.forEach((tileset) => {
+        for (let id = 0; id < tileset.tileCount; ++id) {
+            const tile = tileset.tile(id);
+            facts[byteOf(tile)] = {
+                tile: tile,
+                tileCode: tile.property("tile code") === true,
+                shownAs: tile.property("tile index"),
+                text: tile.property("byte"),
+            };
+        }
+    });
     return facts;
 }
 
-// The map every opened map starts from, with the tileset; a fresh one each time, as the map
+// The map every opened map starts from, with its tilesets; a fresh one each time, as the map
 // becomes the opened document's own.
 function blankMap() {
     const map = tiled.mapFormat("tmx").read(blankMapPath);
-    return {map: map, layer: map.layerAt(0), tileset: map.tilesets[0]};
+    const tilesets = map.tilesets;
+    return {map: map, layer: map.layerAt(0), tilesets: tilesets, bytes: byteFacts(tilesets)};
+}
+
+// The name and size of the tileset of maps kept as TMX before the palette, from its file.
+// Read as text: a tileset Tiled loads here is the one such a map's tiles share, and would go with
+// this script's last use of it.
+function byteTilesetNameAndSize() {
+    const file = new TextFile(byteTilesetPath, TextFile.ReadOnly);
+    try {
+        const start = file.readAll();
+        return {
+            name: /<tileset [^>]*name="([^"]*)"/.exec(start)[1],
+            tileCount: Number(/<tileset [^>]*tilecount="(\d+)"/.exec(start)[1]),
+        };
+    } finally {
+        file.close();
+    }
+}
+
+function nameAndSize(tileset) {
+    return {name: tileset.name, tileCount: tileset.tileCount};
+}
+
+// The names and sizes of the tilesets whose tiles a map file's cells may hold.
+function ourTilesets(blank) {
+    return blank.tilesets.map(nameAndSize).concat([byteTilesetNameAndSize()]);
 }
 
 function report(line) {
     tiled.warn(line);
     console.warn(line);
+}
+
+function reportFindings(fileName, findings) {
+    findings.slice(0, ListedFindings).forEach((finding) => {
+        report(`${fileName}: row ${finding.row}, column ${finding.column}: ${finding.message}`);
+    });
+    if (findings.length > ListedFindings) {
+        report(`${fileName}: The check stopped after ${ListedFindings} findings.`);
+    }
 }
 
 // Opening a FIFO would wait for a writer and hold Tiled up, so only a regular file (or a link to
@@ -309,7 +358,7 @@ function readMap(fileName) {
     try {
         const blank = blankMap();
         const width = blank.map.width;
-        const bytes = byteFacts(blank.tileset);
+        const bytes = blank.bytes;
         const edit = blank.layer.edit();
         readCells(new MapByteReader(file), width, blank.map.height, (index, byte) => {
             edit.setTile(index % width, Math.floor(index / width), bytes[byte].tile);
@@ -318,13 +367,7 @@ function readMap(fileName) {
         file.seek(0);
         const findings = checkMap(new MapByteReader(file), width, blank.map.height, bytes,
                                   ListedFindings + 1);
-        findings.slice(0, ListedFindings).forEach((finding) => {
-            report(`${fileName}: row ${finding.row}, column ${finding.column}: ` +
-                   `${finding.message}`);
-        });
-        if (findings.length > ListedFindings) {
-            report(`${fileName}: The check stopped after ${ListedFindings} findings.`);
-        }
+        reportFindings(fileName, findings);
         return blank.map;
     } finally {
         file.close();
@@ -332,9 +375,9 @@ function readMap(fileName) {
 }
 
 // Why the map cannot be written as a map file, or "" when it can: the format holds one grid of
-// the blank map's size, every cell a tile of the tileset, as it is drawn, whose byte can stand
+// the blank map's size, every cell a tile of our tilesets, as it is drawn, whose byte can stand
 // in a line.
-function refusalOf(map, blank) {
+function refusalOf(map, blank, mapTilesets) {
     const size = `${blank.map.width} x ${blank.map.height}`;
     if (map.infinite) {
         return `A Gravlok map is ${size} cells; this map is infinite.`;
@@ -350,9 +393,13 @@ function refusalOf(map, blank) {
     if (layer.width !== map.width || layer.height !== map.height) {
         return `A Gravlok map is ${size} cells; its layer is ${layer.width} x ${layer.height}.`;
     }
+    const ours = ourTilesets(blank);
+    const accepted = mapTilesets.map(nameAndSize).filter(
+        (tileset) => ours.some((our) => our.name === tileset.name &&
+                                        our.tileCount === tileset.tileCount));
     for (let row = 0; row < map.height; ++row) {
         for (let column = 0; column < map.width; ++column) {
-            const refusal = cellRefusal(layer, row, column, blank.tileset);
+            const refusal = cellRefusal(layer, row, column, accepted, ours[0].name);
             if (refusal !== "") {
                 return `row ${row}, column ${column}: ${refusal}`;
             }
@@ -361,26 +408,28 @@ function refusalOf(map, blank) {
     return "";
 }
 
-function cellRefusal(layer, row, column, tileset) {
+function cellRefusal(layer, row, column, accepted, paletteName) {
     const cell = layer.cellAt(column, row);
     if (cell.empty) {
         return "The cell is empty; a Gravlok map has a tile in every cell.";
     }
     const tile = layer.tileAt(column, row);
-    if (tile.tileset.name !== tileset.name || tile.tileset.tileCount !== tileset.tileCount) {
-        return `The cell holds a tile of "${tile.tileset.name}"; a Gravlok map holds the ` +
-               `tiles of "${tileset.name}" only.`;
+    const tileset = tile.tileset;
+    if (!accepted.some((our) => our.name === tileset.name && our.tileCount === tileset.tileCount)) {
+        return `The cell holds a tile of "${tileset.name}"; a Gravlok map holds the tiles of ` +
+               `"${paletteName}" only.`;
     }
     if (cell.flippedHorizontally || cell.flippedVertically || cell.flippedAntiDiagonally ||
         cell.rotatedHexagonal120) {
         return "The cell holds a flipped or turned tile; a Gravlok map holds its tiles as " +
                "they are drawn.";
     }
-    if (cell.tileId === CarriageReturn) {
+    const byte = byteOf(tile);
+    if (byte === CarriageReturn) {
         return `The cell holds ${tile.property("byte")}, which ends a line; a line of a ` +
                "Gravlok map cannot hold it.";
     }
-    if (cell.tileId === EndOfFile) {
+    if (byte === EndOfFile) {
         return `The cell holds ${tile.property("byte")}, which ends the map; a line of a ` +
                "Gravlok map cannot hold it.";
     }
@@ -394,7 +443,7 @@ function mapBytes(map) {
     let index = 0;
     for (let row = 0; row < map.height; ++row) {
         for (let column = 0; column < map.width; ++column) {
-            bytes[index++] = layer.cellAt(column, row).tileId;
+            bytes[index++] = byteOf(layer.tileAt(column, row));
         }
         bytes[index++] = CarriageReturn;
         bytes[index++] = LineFeed;
@@ -402,17 +451,130 @@ function mapBytes(map) {
     return bytes;
 }
 
-// A refused map leaves the file as it was. A map that can be written is written whole, into a
-// new file that replaces the old one, or not at all.
-function writeMap(map, fileName) {
-    const refusal = refusalOf(map, blankMap());
-    if (refusal !== "") {
-        console.warn(`${fileName}: ${refusal}`);
-        return refusal;
+// Runs a program to its end; throws with what it wrote to its standard error when it fails.
+function run(program, args) {
+    const process = new Process();
+    try {
+        if (process.exec(program, args, false) !== 0) {
+            const reason = process.readStdErr().trim();
+            throw new Error(reason !== "" ? reason : `${program} failed.`);
+        }
+    } finally {
+        process.close();
     }
-    const file = new BinaryFile(fileName, BinaryFile.WriteOnly);
-    file.write(mapBytes(map).buffer);
-    file.commit();
+}
+
+// A name beside the file that no other file has: hidden, and not ending in ".qvl", so that a
+// list of maps never shows it.
+function besideName(target) {
+    for (;;) {
+        const suffix = Math.floor(Math.random() * 0x100000000).toString(16);
+        const name = FileInfo.joinPaths(FileInfo.path(target),
+                                        `.${FileInfo.fileName(target)}.${suffix}.saving`);
+        if (!File.exists(name)) {
+            return name;
+        }
+    }
+}
+
+function sameBytes(a, b) {
+    return a.length === b.length && a.every((byte, index) => byte === b[index]);
+}
+
+// Writes the bytes into a new file and makes sure they are on the disk as written; throws
+// with the reason otherwise. ReadWrite opens a plain file, whatever Tiled's own "safe saving"
+// setting says, and seeking flushes what was written, so a write the disk refuses throws here.
+function writeChecked(path, bytes) {
+    const file = new BinaryFile(path, BinaryFile.ReadWrite);
+    try {
+        file.write(bytes.buffer);
+        file.seek(0);
+        if (!sameBytes(new Uint8Array(file.readAll()), bytes)) {
+            throw new Error(`${path} does not read back as it was written.`);
+        }
+    } finally {
+        file.close();
+    }
+    run("sync", ["--data", "--", path]);
+}
+
+// Tiled 1.8 tells whether a file may be written only through a directory listing.
+function isWritableFile(path) {
+    const files = File.directoryEntries(FileInfo.path(path), File.Files | File.Writable |
+                                                                 File.Hidden | File.NoSymLinks);
+    return files.indexOf(FileInfo.fileName(path)) >= 0;
+}
+
+// Removes what a failed save left beside the file; says so where even that fails.
+function removalFailure(beside) {
+    try {
+        if (beside !== "" && File.exists(beside)) {
+            File.remove(beside);
+        }
+        return "";
+    } catch (error) {
+        return ` (${error.message})`;
+    }
+}
+
+// Puts the bytes in the file's place whole, or leaves the file as it was and says why. Tiled
+// 1.8 has no rename over a file (File.move removes the target first), and its BinaryFile
+// commits a file whose data never reached the disk (the flush's failure goes unseen), so the
+// bytes go into a file of ours beside the target, are checked there, and `mv` renames that file
+// over the target in one step. A link is kept and the file it names replaced.
+function replaceWhole(fileName, bytes) {
+    const canonical = FileInfo.canonicalPath(fileName);
+    const target = canonical !== "" ? canonical : fileName;
+    let beside = "";
+    try {
+        beside = besideName(target);
+        writeChecked(beside, bytes);
+        // A rename would replace a file its owner made read-only, which writing into it would
+        // not. (Asked after the write beside, which says why where the whole disk is read-only.)
+        if (canonical !== "" && !isWritableFile(canonical)) {
+            throw new Error(`${target} is read-only.`);
+        }
+        if (canonical !== "") {
+            run("chmod", [`--reference=${target}`, "--", beside]);
+        }
+        run("mv", ["-f", "-T", "--", beside, target]);
+        return "";
+    } catch (error) {
+        return `The map was not saved, and the file is as it was: ${error.message}` +
+               removalFailure(beside);
+    }
+}
+
+// Bytes in memory, read as a BinaryFile is.
+class MemoryFile {
+    constructor(bytes) {
+        this.bytes = bytes;
+        this.position = 0;
+    }
+
+    read(size) {
+        const chunk = this.bytes.slice(this.position, this.position + size);
+        this.position += chunk.length;
+        return chunk.buffer;
+    }
+}
+
+// A refused map, or one whose bytes do not reach the disk whole, leaves the file as it was. A
+// map saved with bytes that are no tile code gets the same findings as on opening.
+function writeMap(map, fileName) {
+    const blank = blankMap();
+    // Held while the cells are looked at: Tiled 1.8 lets a tileset's script object go when
+    // nothing holds it, and the tiles of its cells then answer with no tileset.
+    const mapTilesets = map.tilesets;
+    const refusal = refusalOf(map, blank, mapTilesets);
+    const bytes = refusal === "" ? mapBytes(map) : null;
+    const failure = refusal !== "" ? refusal : replaceWhole(fileName, bytes);
+    if (failure !== "") {
+        console.warn(`${fileName}: ${failure}`);
+        return failure;
+    }
+    reportFindings(fileName, checkMap(new MapByteReader(new MemoryFile(bytes)), map.width,
+                                      map.height, blank.bytes, ListedFindings + 1));
     return "";
 }
 
@@ -422,3 +584,14 @@ tiled.registerMapFormat("qvl", {
     read: readMap,
     write: writeMap,
 });
+
+// "New Gravlok Map" in the File menu: the new map opens as a document of its own, saved nowhere
+// yet, so the first save asks where.
+const newMapAction = tiled.registerAction("GravlokNewMap", () => {
+    tiled.activeAsset = tiled.mapFormat("tmx").read(newMapPath);
+});
+newMapAction.text = "New &Gravlok Map";
+// Tiled's command line has no menus.
+if (tiled.menus.indexOf("File") >= 0) {
+    tiled.extendMenu("File", [{action: "GravlokNewMap", before: "Open"}]);
+}

@@ -9,7 +9,8 @@
 //
 //   tilegen --tiled SOURCE DIR
 //
-// Writes the Tiled tileset (gravlok.tsx and gravlok.png) and the blank map into DIR instead.
+// Writes the Tiled tilesets (the palette, the other bytes' and the byte tileset of old TMX maps,
+// each a .tsx and a .png), the blank map and the new map into DIR instead.
 //
 //   tilegen --compiled-in SOURCE OUT_CPP
 //
@@ -106,9 +107,14 @@ void WriteIcons(const std::vector<SourceTile>& tiles, const QString& themeDirect
 }
 
 void WriteTiledFiles(const std::vector<SourceTile>& tiles, const QString& directory) {
-    WritePicture(RenderTiledTilesetImage(tiles), directory + "/" + TiledTilesetImageFileName);
-    WriteFile(directory + "/" + TiledTilesetFileName, TiledTilesetXml());
+    for (const TiledTilesetFile* tileset :
+         {&TiledPalette(), &TiledOtherBytes(), &TiledByteTileset()}) {
+        WritePicture(RenderTiledTilesetImage(*tileset, tiles),
+                     directory + "/" + tileset->ImageFileName);
+        WriteFile(directory + "/" + tileset->FileName, TiledTilesetXml(*tileset));
+    }
     WriteFile(directory + "/" + TiledBlankMapFileName, TiledBlankMapXml());
+    WriteFile(directory + "/" + TiledNewMapFileName, TiledNewMapXml());
 }
 
 int WriteTiled(const char* program, const char* source, const char* directory) {
