@@ -365,11 +365,11 @@ TEST_F(Qvl2PngTool, HelpSaysWhatItDoes) {
         EXPECT_TRUE(line.starts_with("  qvl2png ")) << line;
         modes.push_back(line.substr(0, line.find(' ', 10)));
     }
-    EXPECT_EQ(modes, (std::vector<std::string>{"  qvl2png [-o", "  qvl2png --sheet",
-                                               "  qvl2png --thumbnail", "  qvl2png --check",
-                                               "  qvl2png --stats", "  qvl2png --find",
-                                               "  qvl2png --describe", "  qvl2png --diff",
-                                               "  qvl2png --legend", "  qvl2png --tiled-project"}));
+    EXPECT_EQ(modes, (std::vector<std::string>{
+                         "  qvl2png [-o", "  qvl2png --sheet", "  qvl2png --thumbnail",
+                         "  qvl2png --check", "  qvl2png --stats", "  qvl2png --find",
+                         "  qvl2png --describe", "  qvl2png --diff", "  qvl2png --text",
+                         "  qvl2png --legend", "  qvl2png --tiled-project"}));
     EXPECT_LT(run.output.find("Options:"), run.output.find("Draws each map"));
 }
 
@@ -751,8 +751,9 @@ TEST_F(Qvl2PngTool, OptionsThatDoNotGoTogetherOrBadValuesAreUsageErrors) {
          "qvl2png: --size and --scale cannot be used together."},
         {{"--legend", At("l.png"), At("a.qvl")}, "qvl2png: --legend takes no maps."},
         {{"--legend", At("l.png"), "--grid"}, "qvl2png: --grid cannot be used with --legend."},
-        {{"--diff", At("a.qvl"), At("a.qvl")},
-         "qvl2png: --diff takes the old map, the new map and the picture's name."},
+        {{"--diff", At("a.qvl")},
+         "qvl2png: --diff takes the old map and the new map, and the picture's name to draw "
+         "one."},
         {{"--diff", At("a.qvl"), At("a.qvl"), At("d.png"), "--stats"},
          "qvl2png: --stats and --diff cannot be used together."},
         {{"--size", "64", At("a.qvl")},
@@ -1294,6 +1295,7 @@ TEST_F(Qvl2PngTool, ADirectoryStandsForTheMapsTheBrowserListsInEveryMode) {
         {"--stats --json", {"--stats", "--json"}, 0, 1},
         {"--find", {"--find", "0x41"}, 0, 2},
         {"--sheet", {"--sheet", At("sheet.png")}, 0, 1},
+        {"--text", {"--text"}, 0, 1},
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.name);
@@ -1491,6 +1493,8 @@ TEST_F(Qvl2PngTool, AStandardOutputThatCannotBeWrittenIsAFailure) {
         {{"--check", "a.qvl"}, 1},
         {{"--describe", "a.qvl", "0", "0"}, 1},
         {{"--diff", "a.qvl", "b.qvl", "d.png"}, 2},
+        {{"--diff", "a.qvl", "b.qvl"}, 2},
+        {{"--text", "a.qvl"}, 1},
     };
     for (const auto& c : cases) {
         QProcess tool;

@@ -42,12 +42,14 @@
 #include "MapReader.h"
 #include "MapSheet.h"
 #include "MapStats.h"
+#include "MapText.h"
 #include "MapThumbnail.h"
 #include "OffscreenFrame.h"
 #include "PicturePlan.h"
 #include "PngWriter.h"
 #include "ReplaceFile.h"
 #include "RuntimeDirectoryStandIn.h"
+#include "SideBySide.h"
 #include "Thumbnail.h"
 #include "TileCodes.h"
 #include "TileFind.h"
@@ -74,7 +76,8 @@ const char* const Modes =
     "  qvl2png --stats [--json] [--used] MAP|DIR...  the cells counted by tile\n"
     "  qvl2png --find TILE MAP|DIR...                the cells where a tile stands\n"
     "  qvl2png --describe MAP ROW COLUMN             the tooltip's line for a cell\n"
-    "  qvl2png --diff [options] OLD NEW OUT          the cells that differ, listed and outlined\n"
+    "  qvl2png --diff [options] OLD NEW [OUT]        the cells that differ, listed and outlined\n"
+    "  qvl2png --text MAP|DIR...                     the maps as text for git diff\n"
     "  qvl2png --legend OUT                          the tiles with their codes and names\n"
     "  qvl2png --tiled-project DIR                   a Tiled project for the maps of DIR";
 
@@ -117,10 +120,18 @@ const char* const Description =
     "1 when none is, 2 when TILE names no tile or several, or a map cannot be read.\n"
     "A directory given as a map stands for the maps the browser lists in it, in its order:\n"
     "the names ending in .qvl in any case, no hidden files; one without maps is an error.\n"
-    "--diff OLD NEW OUT draws NEW with each cell whose byte differs from OLD outlined, and\n"
-    "prints each such cell: its row and column, the old byte and tile, the new byte and tile.\n"
+    "--diff OLD NEW prints each cell whose byte differs from OLD to NEW: its row and column,\n"
+    "the old byte and tile, the new byte and tile; --diff OLD NEW OUT also draws NEW with\n"
+    "those cells outlined, and with --side-by-side OLD on the left and NEW on the right,\n"
+    "each with its file name under it, the cells outlined on both.\n"
     "The exit status is 0 when nothing differs, 1 when something does, 2 on trouble (as\n"
     "with cmp): a map that cannot be read, a picture that cannot be written.\n"
+    "--text writes each map as text a diff can read, from the file's bytes alone, for git's\n"
+    "textconv: 45 lines \"row NN:\" with the row's 64 cells, then a line \"finding: ...\" for\n"
+    "each finding of --check. A cell is 4 characters, right-aligned, a space apart: its byte\n"
+    "as the character where it is printable ASCII other than space and backslash, any other\n"
+    "byte as \\xHH, \"end\" where the file ended, \"none\" where it does not reach. Several\n"
+    "maps each start with a line \"==> MAP <==\", after an empty line from the second on.\n"
     "The legend, the sheet and the --diff picture are written in the format their name's\n"
     "ending names, among those Qt's image writers know here (.png, .bmp, .ppm, ...), when the\n"
     "format holds the picture at its size (.ico holds 256 x 256); the sheet, drawn a row at a\n"
@@ -809,61 +820,151 @@ std::string SideText(std::optional<std::uint8_t> code, gravlok::TileIndex tile) 
            std::to_string(tile);
 }
 
+// The map's picture for a diff: as the settings draw it, with the changed cells outlined.
+gravlok::PixelBuffer DiffSide(gravlok::OffscreenFrame& frame, const gravlok::MapCells& cells,
+                              const std::string& map, const PictureSettings& settings,
+                              const std::vector<gravlok::CellChange>& changes) {
+    DrawLayers(frame, cells, map, settings);
+    for (const gravlok::CellChange& change : changes) {
+        gravlok::DrawOutline(frame.Picture, {change.Row, change.Column, 1, 1},
+                             gravlok::ChangeColor);
+    }
+    const QSize size = PresentedSize(settings);
+    return gravlok::ScaledNearest(frame.Picture, size.width(), size.height());
+}
+
+QSize SideBySideSize(QSize picture) {
+    const gravlok::SheetSize size = gravlok::SideBySideSize({picture.width(), picture.height()});
+    return {size.Width, size.Height};
+}
+
+// A map as --diff reads it.
+struct DiffedMap {
+    const std::string& Name;
+    gravlok::MapCells Cells;
+    gravlok::MapBytes Bytes;
+};
+
+// The --diff picture: NEW, or OLD and NEW side by side, the changed cells outlined; nothing,
+// with the error line printed, when it cannot be drawn.
+std::optional<QImage> DiffPicture(const DiffedMap& before, const DiffedMap& after,
+                                  const std::vector<gravlok::CellChange>& changes,
+                                  const PictureSettings& settings, bool sideBySide,
+                                  const std::filesystem::path& output) {
+    std::optional<gravlok::OffscreenFrame> frame;
+    if (!MakeFrame(frame)) {
+        return std::nullopt;
+    }
+    try {
+        const gravlok::PixelBuffer newPicture =
+            DiffSide(*frame, after.Cells, after.Name, settings, changes);
+        if (!sideBySide) {
+            return gravlok::ImageView(newPicture).copy();
+        }
+        const gravlok::PixelBuffer oldPicture =
+            DiffSide(*frame, before.Cells, before.Name, settings, changes);
+        return gravlok::SideBySide(
+            {oldPicture, QString::fromStdString(gravlok::MapFileName(before.Name))},
+            {newPicture, QString::fromStdString(gravlok::MapFileName(after.Name))});
+    } catch (const std::bad_alloc&) {
+        PrintError("qvl2png: Not enough memory for the picture " +
+                   gravlok::EscapedName(output.native()) + ".");
+    } catch (const gravlok::PngError& error) {
+        PrintError("qvl2png: Cannot draw " + gravlok::EscapedName(output.native()) + ": " +
+                   error.what() + ".");
+    }
+    return std::nullopt;
+}
+
+// Without an output the changed cells are only listed.
 int DiffMaps(const std::string& oldMap, const std::string& newMap,
-             const std::filesystem::path& output, const PictureSettings& settings) {
-    if (PrintErrors(gravlok::OutputClashes({oldMap, newMap}, output, "picture"))) {
-        return UsageError;
+             const std::optional<std::filesystem::path>& output, const PictureSettings& settings,
+             bool sideBySide) {
+    std::optional<QByteArray> format;
+    if (output) {
+        if (PrintErrors(gravlok::OutputClashes({oldMap, newMap}, *output, "picture"))) {
+            return UsageError;
+        }
+        const QSize size =
+            sideBySide ? SideBySideSize(PresentedSize(settings)) : PresentedSize(settings);
+        format = FormatFor(*output);
+        if (!format || !FitsTheFormat(size, *output, *format)) {
+            return UsageError;
+        }
     }
-    const std::optional<QByteArray> format = FormatFor(output);
-    if (!format || !FitsTheFormat(PresentedSize(settings), output, *format)) {
-        return UsageError;
-    }
-    gravlok::MapCells oldCells;
-    gravlok::MapBytes oldBytes;
-    gravlok::MapCells newCells;
-    gravlok::MapBytes newBytes;
-    for (const auto& [map, cells, bytes] :
-         {std::tie(oldMap, oldCells, oldBytes), std::tie(newMap, newCells, newBytes)}) {
+    DiffedMap before{oldMap, {}, {}};
+    DiffedMap after{newMap, {}, {}};
+    for (DiffedMap* map : {&before, &after}) {
         try {
-            gravlok::LoadMap(map, cells, bytes);
+            gravlok::LoadMap(map->Name, map->Cells, map->Bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(gravlok::EscapedName(map) + ": " +
+            PrintError(gravlok::EscapedName(map->Name) + ": " +
                        gravlok::ErrorText(std::string(error.what())));
             return UsageError;
         }
     }
     const std::vector<gravlok::CellChange> changes =
-        gravlok::ChangedCells(oldCells, oldBytes, newCells, newBytes);
+        gravlok::ChangedCells(before.Cells, before.Bytes, after.Cells, after.Bytes);
     for (const gravlok::CellChange& change : changes) {
         std::printf("row %d, column %d: %s -> %s\n", change.Row, change.Column,
                     SideText(change.OldByte, change.OldTile).c_str(),
                     SideText(change.NewByte, change.NewTile).c_str());
     }
-    std::optional<gravlok::OffscreenFrame> frame;
-    if (!MakeFrame(frame)) {
+    const int status = changes.empty() ? 0 : MapsDiffer;
+    if (!output) {
+        return status;
+    }
+    const std::optional<QImage> picture =
+        DiffPicture(before, after, changes, settings, sideBySide, *output);
+    if (!picture || !WritePicture(*picture, *output, newMap, *format)) {
         return UsageError;
     }
-    DrawLayers(*frame, newCells, newMap, settings);
-    for (const gravlok::CellChange& change : changes) {
-        gravlok::DrawOutline(frame->Picture, {change.Row, change.Column, 1, 1},
-                             gravlok::ChangeColor);
+    return status;
+}
+
+// Each map as text for a diff; a header line names each map when there are several. Stops at a
+// write that fails, with its error number in `writeError`.
+int PrintMapTexts(const std::vector<std::string>& maps, int& writeError) {
+    bool allRead = true;
+    bool first = true;
+    for (const std::string& map : maps) {
+        gravlok::MapCells cells;
+        gravlok::MapBytes bytes;
+        std::vector<gravlok::MapFinding> findings;
+        try {
+            gravlok::LoadMap(map, cells, bytes);
+            findings = gravlok::CheckMapFile(map, ListedFindings + 1);
+        } catch (const gravlok::IoError& error) {
+            PrintError(gravlok::EscapedName(map) + ": " +
+                       gravlok::ErrorText(std::string(error.what())));
+            allRead = false;
+            continue;
+        }
+        if (maps.size() > 1) {
+            std::printf("%s==> %s <==\n", first ? "" : "\n", gravlok::EscapedName(map).c_str());
+        }
+        first = false;
+        const std::string text = gravlok::MapText(bytes, findings, ListedFindings);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+            writeError = errno;
+            return 1;
+        }
     }
-    if (!WritePicture(Presented(frame->Picture, settings), output, newMap, *format)) {
-        return UsageError;
-    }
-    return changes.empty() ? 0 : MapsDiffer;
+    return allRead ? 0 : 1;
 }
 
 // The exit status of a mode that prints, once what it printed has reached the standard output:
 // a write there that failed (a full disk, say) makes it `failed`, not lines lost without a word.
-int WithOutputWritten(int status, int failed) {
+// A mode that writes more than the buffer holds may have met the failure already: its
+// `writeError`, else 0.
+int WithOutputWritten(int status, int failed, int writeError = 0) {
     const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
+    const int error = flushed ? writeError : errno;
     if (flushed && std::ferror(stdout) == 0) {
         return status;
     }
     std::fprintf(stderr, "qvl2png: Cannot write the standard output%s\n",
-                 flushed ? "." : (": " + FailedBecause(error)).c_str());
+                 error == 0 ? "." : (": " + FailedBecause(error)).c_str());
     return failed;
 }
 
@@ -960,15 +1061,21 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         QStringLiteral("TILE"));
     const QCommandLineOption diffOption(
         QStringLiteral("diff"),
-        QStringLiteral("Draw NEW with the cells that differ from OLD outlined, to OUT, and list "
-                       "them: OLD NEW OUT."));
+        QStringLiteral("List the cells that differ from OLD to NEW; with OUT, draw NEW with "
+                       "them outlined: OLD NEW [OUT]."));
+    const QCommandLineOption sideBySideOption(
+        QStringLiteral("side-by-side"),
+        QStringLiteral("With --diff: draw OLD and NEW next to each other, both outlined."));
+    const QCommandLineOption textOption(
+        QStringLiteral("text"),
+        QStringLiteral("Write each map as text a diff can read, its cells and findings."));
     for (const QCommandLineOption* option :
-         {&helpOption,           &helpAllOption, &versionOption,   &outputOption,
-          &overlayOption,        &scaleOption,   &marksOption,     &gridOption,
-          &sizeOption,           &sheetOption,   &thumbnailOption, &checkOption,
-          &describeOption,       &legendOption,  &statsOption,     &jsonOption,
-          &usedOption,           &findOption,    &diffOption,      &tiledProjectOption,
-          &tiledExtensionsOption}) {
+         {&helpOption,     &helpAllOption,      &versionOption,        &outputOption,
+          &overlayOption,  &scaleOption,        &marksOption,          &gridOption,
+          &sizeOption,     &sheetOption,        &thumbnailOption,      &checkOption,
+          &describeOption, &legendOption,       &statsOption,          &jsonOption,
+          &usedOption,     &findOption,         &diffOption,           &sideBySideOption,
+          &textOption,     &tiledProjectOption, &tiledExtensionsOption}) {
         parser.addOption(*option);
     }
     // Every argument is the tool's own, read before Qt starts: Qt would take out of them what
@@ -1017,9 +1124,10 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         std::vector<const QCommandLineOption*> takes;
         std::size_t names;  // AnyNumber: one or more
         const char* namesWanted;
+        bool lastOptional = false;  // the last name may be left out
     };
-    const std::vector<const QCommandLineOption*> drawing{&overlayOption, &scaleOption, &marksOption,
-                                                         &gridOption, &sizeOption};
+    const std::vector<const QCommandLineOption*> drawing{
+        &overlayOption, &scaleOption, &marksOption, &gridOption, &sizeOption, &sideBySideOption};
     const Mode modes[] = {
         {nullptr,
          {&outputOption, &overlayOption, &scaleOption, &marksOption, &gridOption, &sizeOption},
@@ -1032,7 +1140,9 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         {&legendOption, {}, 0, "no maps"},
         {&statsOption, {&jsonOption, &usedOption}, AnyNumber, ""},
         {&findOption, {}, AnyNumber, ""},
-        {&diffOption, drawing, 3, "the old map, the new map and the picture's name"},
+        {&diffOption, drawing, 3, "the old map and the new map, and the picture's name to draw one",
+         true},
+        {&textOption, {}, AnyNumber, ""},
     };
     const Mode* mode = &modes[0];
     for (const Mode& candidate : std::span(modes).subspan(1)) {
@@ -1048,7 +1158,7 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
     }
     for (const QCommandLineOption* option :
          {&outputOption, &overlayOption, &scaleOption, &marksOption, &gridOption, &sizeOption,
-          &jsonOption, &usedOption}) {
+          &jsonOption, &usedOption, &sideBySideOption}) {
         if (!parser.isSet(*option) ||
             std::find(mode->takes.begin(), mode->takes.end(), option) != mode->takes.end()) {
             continue;
@@ -1056,14 +1166,16 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         PrintError(
             Bytes("qvl2png: " + Spelling(*option) +
                   (mode->option != nullptr ? " cannot be used with " + Spelling(*mode->option) + "."
-                                           : QStringLiteral(" goes with --stats only."))));
+                   : option == &sideBySideOption ? QStringLiteral(" goes with --diff only.")
+                                                 : QStringLiteral(" goes with --stats only."))));
         return UsageError;
     }
     if (mode->names == AnyNumber && names.empty()) {
         PrintError(Bytes(HelpText(parser).section(u'\n', 0, 0) + " Try 'qvl2png --help'."));
         return UsageError;
     }
-    if (mode->names != AnyNumber && names.size() != mode->names) {
+    const bool namesLeftOut = mode->lastOptional && names.size() + 1 == mode->names;
+    if (mode->names != AnyNumber && names.size() != mode->names && !namesLeftOut) {
         PrintError("qvl2png: " + Bytes(Spelling(*mode->option)) + " takes " + mode->namesWanted +
                    ".");
         return UsageError;
@@ -1094,6 +1206,23 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
     const auto withNamesRead = [&](int status) {
         return everyNameRead ? status : std::max(status, unreadStatus);
     };
+
+    // What only prints needs no Qt application: git runs --text for every map it shows.
+    if (mode->option == &textOption) {
+        int writeError = 0;
+        const int status = PrintMapTexts(names, writeError);
+        return withNamesRead(WithOutputWritten(status, 1, writeError));
+    }
+    if (mode->option == &diffOption && namesLeftOut) {
+        for (const QCommandLineOption* option : mode->takes) {
+            if (parser.isSet(*option)) {
+                PrintError(Bytes("qvl2png: " + Spelling(*option) +
+                                 " draws on the picture: name it after the two maps."));
+                return UsageError;
+            }
+        }
+        return WithOutputWritten(DiffMaps(names[0], names[1], std::nullopt, {}, false), UsageError);
+    }
 
     // A tool for scripts and build machines: no window, no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -1151,7 +1280,9 @@ int main(int argc, char** argv) {  // NOLINT(readability-function-size)
         return WriteLegend(legend);
     }
     if (mode->option == &diffOption) {
-        return WithOutputWritten(DiffMaps(names[0], names[1], names[2], settings), UsageError);
+        return WithOutputWritten(
+            DiffMaps(names[0], names[1], names[2], settings, parser.isSet(sideBySideOption)),
+            UsageError);
     }
     if (mode->option == &describeOption) {
         const std::optional<int> row =
