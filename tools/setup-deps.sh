@@ -27,7 +27,6 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_get=$(dirname "$0")/apt-get.sh
+bash "$apt_get" update -q
+bash "$apt_get" install -y -q --no-install-recommends "${missing[@]}"
