@@ -84,7 +84,10 @@ lintian --fail-on error --info "$work/$package"
 # installed last, however runs at the same time interleave.
 mkdir -p dist
 exec {dist_lock}<dist
-flock "$dist_lock"
+flock --nonblock "$dist_lock" || {
+    echo "Waiting for the install command's other run here to finish"
+    flock "$dist_lock"
+}
 bash "$apt_get" install -y -q "${downgrade[@]}" "$work/$package"
 cp "$work/$package" "dist/.$package.part"
 mv "dist/.$package.part" "dist/$package"
