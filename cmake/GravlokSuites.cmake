@@ -20,11 +20,13 @@ function(gravlok_suite_mode value result)
 endfunction()
 
 # Declares the suite's variable `suite` and sets `result` to whether the suite is wanted (AUTO
-# or ON). Empty, the variable follows GRAVLOK_SUITES.
+# or ON). Empty, the variable follows GRAVLOK_SUITES, and BUILD_TESTING=OFF leaves the suite out.
 function(gravlok_suite_wanted suite description result)
     set(${suite} "" CACHE STRING "${description}: AUTO, ON or OFF; empty follows GRAVLOK_SUITES")
     set_property(CACHE ${suite} PROPERTY STRINGS "" AUTO ON OFF)
-    if("${${suite}}" STREQUAL "")
+    if("${${suite}}" STREQUAL "" AND NOT BUILD_TESTING)
+        set(mode OFF)
+    elseif("${${suite}}" STREQUAL "")
         gravlok_suite_mode("${GRAVLOK_SUITES}" mode)
     else()
         gravlok_suite_mode("${${suite}}" mode)

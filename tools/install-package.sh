@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a clean checkout of the last commit, checks it with lintian and
-# installs it with its dependencies; the package is left in dist/. Installs only what building
-# the package needs (its build dependencies and lintian), and runs the package's tests only when
-# GRAVLOK_PACKAGE_TESTS=1 asks for them. When the last commit's package is installed already, it
-# says so and builds nothing.
+# Builds the Debian package from a clean checkout of the last commit, in a folder of this run's
+# own, checks it with lintian and installs it with its dependencies; the package installed is
+# left in dist/. Installs only what building the package needs (its build dependencies and
+# lintian), and runs the package's tests only when GRAVLOK_PACKAGE_TESTS=1 asks for them. When
+# the last commit's package is installed already, it says so and builds nothing; when a newer one
+# is, it refuses, as apt would, unless GRAVLOK_ALLOW_DOWNGRADE=1 asks for the older one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+apt_get=tools/apt-get.sh
 version=$(bash tools/package-version.sh)
-installed=$(dpkg-query -W -f='${db:Status-Status} ${Version}' gravlok-viewer 2>/dev/null || true)
-if [ "$installed" = "installed $version" ]; then
+if [ -n "$(git status --porcelain)" ]; then
+    echo "Note: the package is built from the last commit ($(git rev-parse --short=7 HEAD)):" \
+        "the changes not committed are not in it."
+fi
+status="" installed=""
+read -r status installed < <(dpkg-query -W -f='${db:Status-Status} ${Version}\n' gravlok-viewer \
+    2>/dev/null) || true
+[ "$status" = installed ] || installed=""
+if [ "$installed" = "$version" ]; then
     echo "gravlok-viewer $version, built from the last commit, is already installed."
     exit 0
 fi
-if ! git diff --quiet HEAD; then
-    echo "Note: the package holds the last commit, not the changes made since."
+downgrade=()
+if [ -n "$installed" ] && dpkg --compare-versions "$installed" gt "$version"; then
+    if [ "${GRAVLOK_ALLOW_DOWNGRADE:-0}" != 1 ]; then
+        echo "gravlok-viewer $installed is installed, newer than this checkout's $version:" \
+            "apt refuses to downgrade it. GRAVLOK_ALLOW_DOWNGRADE=1 installs the older one." >&2
+        exit 1
+    fi
+    echo "Installing $version over the newer $installed, as GRAVLOK_ALLOW_DOWNGRADE=1 asks."
+    downgrade=(--allow-downgrades)
 fi
 
 # The build dependencies only the tests need are marked <!nocheck> in debian/control: the build
@@ -37,14 +51,15 @@ build_tools_missing() {
 }
 if build_tools_missing; then
     echo "Installing what building the package needs"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -q --no-install-recommends \
-        "${profile_option[@]}" ./
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends lintian
+    bash "$apt_get" update -q
+    bash "$apt_get" build-dep -y -q --no-install-recommends "${profile_option[@]}" ./
+    bash "$apt_get" install -y -q --no-install-recommends lintian
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# apt reads a local package as its own unprivileged user.
+chmod 755 "$work"
 git clone --quiet --no-local . "$work/gravlok-viewer"
 (
     cd "$work/gravlok-viewer"
@@ -64,8 +79,18 @@ git clone --quiet --no-local . "$work/gravlok-viewer"
 )
 
 package="gravlok-viewer_${version}_$(dpkg --print-architecture).deb"
+lintian --fail-on error --info "$work/$package"
+# One run at a time installs and puts its package in dist/, so that dist/ holds the package
+# installed last, however runs at the same time interleave.
 mkdir -p dist
-rm -f dist/gravlok-viewer*.deb
-cp "$work/$package" dist/
-lintian --fail-on error --info "dist/$package"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "./dist/$package"
+exec {dist_lock}<dist
+flock --nonblock "$dist_lock" || {
+    echo "Waiting for the install command's other run here to finish"
+    flock "$dist_lock"
+}
+bash "$apt_get" install -y -q "${downgrade[@]}" "$work/$package"
+cp "$work/$package" "dist/.$package.part"
+mv "dist/.$package.part" "dist/$package"
+for other in dist/gravlok-viewer_*.deb; do
+    [ "$other" = "dist/$package" ] || rm -f "$other"
+done

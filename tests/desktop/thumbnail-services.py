@@ -11,7 +11,8 @@ temporary directory: the data directory has our thumbnailer entry and map type, 
 directory comes first on the search path. "tumbler" starts Thunar's service tumblerd and asks it
 through org.freedesktop.thumbnails.Thumbnailer1; "gnome" asks GNOME's thumbnail factory. Each
 map must get its 128-pixel thumbnail in the cache, and the temporary directory must be left as
-empty as it was. Prints what is wrong and exits non-zero.
+empty as it was. Prints what is wrong and exits non-zero; exits 77 (a skip) with the reason
+where the machine cannot run the service at all.
 """
 
 import hashlib
@@ -32,11 +33,27 @@ TUMBLERD = "/usr/lib/x86_64-linux-gnu/tumbler-1/tumblerd"
 SERVICE = "org.freedesktop.thumbnails.Thumbnailer1"
 PATH = "/org/freedesktop/thumbnails/Thumbnailer1"
 WAIT_S = 60
+SKIPPED = 77
 
 
 def fail(message):
     print(message, file=sys.stderr)
     sys.exit(1)
+
+
+def skip_unless_sandbox_works():
+    """GNOME's factory runs each thumbnailer in bwrap's sandbox, which cannot be made in every
+    root (one entered with chroot, where / is no mount point; no user namespaces): there GNOME's
+    own thumbnails fail too, so the test has nothing to check."""
+    try:
+        sandbox = subprocess.run(["bwrap", "--ro-bind", "/", "/", "true"], capture_output=True,
+                                 text=True, timeout=WAIT_S, check=False)
+    except FileNotFoundError:
+        fail("bwrap is not installed")
+    if sandbox.returncode != 0:
+        print("SKIP: GNOME's thumbnail factory runs thumbnailers in bwrap, which cannot make its"
+              f" sandbox here: {sandbox.stderr.strip()}")
+        sys.exit(SKIPPED)
 
 
 def uri_of(path):
@@ -126,6 +143,7 @@ def ask_tumbler(maps):
 
 
 def ask_gnome(maps):
+    skip_unless_sandbox_works()
     gi.require_version("GnomeDesktop", "3.0")
     from gi.repository import GnomeDesktop
     factory = GnomeDesktop.DesktopThumbnailFactory.new(GnomeDesktop.DesktopThumbnailSize.NORMAL)

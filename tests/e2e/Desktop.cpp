@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "ChildProcess.h"
@@ -98,7 +99,11 @@ void Desktop::PressKeys(const QString& keys, std::optional<int> apartMs) const {
     if (apartMs) {
         arguments += {"--delay", QString::number(*apartMs)};
     }
-    Run(GRAVLOK_E2E_XDOTOOL, arguments + keys.split(' ', Qt::SkipEmptyParts));
+    const QStringList keyList = keys.split(' ', Qt::SkipEmptyParts);
+    // xdotool waits on the X server for each key, and a server sharing a busy machine with a
+    // program that redraws on every key answers slowly: the time limit grows with the keys.
+    const auto limit = std::chrono::seconds(20) + keyList.size() * std::chrono::milliseconds(250);
+    RunCommand(GRAVLOK_E2E_XDOTOOL, arguments + keyList, session_.Environment(), nullptr, limit);
 }
 
 // The server takes the pointer's move and the click in order; no need to wait in between
