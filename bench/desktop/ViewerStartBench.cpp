@@ -1,7 +1,8 @@
 // The viewer's start-up, from starting the program to its browser window being viewable on the
-// desktop tests' private X server, beside a bare Qt program that shows a window with a combo
-// box and two list widgets (what the browser is made of), and, given --baseline, beside another
-// build of the viewer. They take turns, run after run; the medians are compared. With
+// desktop tests' private X server, and the processor time it has used by then, beside a bare Qt
+// program that shows a window with a combo box and two list widgets (what the browser is made
+// of), and, given --baseline, beside another build of the viewer. They take turns, run after run;
+// the medians are compared. With
 // --session-bus the display has a session bus, on which each viewer takes the one viewer's name
 // as it starts. --hand-over times instead a second start that names a map until the viewer
 // already running shows it, beside the bare program's start, and the second start's processor
@@ -40,6 +41,7 @@
 #include "Desktop.h"
 #include "FixtureMap.h"
 #include "MapGeometry.h"
+#include "ProcessorTime.h"
 #include "ScreenGrab.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
@@ -161,14 +163,35 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Milliseconds from starting the program to its first window viewable.
-double StartOnce(MapWatch& watch, const XSession& session, const QString& program,
-                 const QStringList& arguments, const QString& directory) {
+struct StartCost {
+    double ms;     // from starting the program to its first window viewable
+    double cpuMs;  // the processor time it had used by then, all its threads together
+};
+
+StartCost StartOnce(MapWatch& watch, const XSession& session, const QString& program,
+                    const QStringList& arguments, const QString& directory) {
     watch.Reset();
     const auto start = Clock::now();
     ChildProcess process(program, arguments, session.Environment(), directory);
     const auto shown = watch.AwaitViewable(process.Pid());
-    return std::chrono::duration<double, std::milli>(shown - start).count();
+    return {std::chrono::duration<double, std::milli>(shown - start).count(),
+            ProcessorSeconds(process.Pid()) * 1e3};
+}
+
+// The starts of one program, run after run.
+struct StartRuns {
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+
+    void Add(const StartCost& cost) {
+        ms.push_back(cost.ms);
+        cpuMs.push_back(cost.cpuMs);
+    }
+};
+
+void PrintStartRatio(const char* against, const StartRuns& figure, const StartRuns& anchor) {
+    std::printf("start -> browser viewable / %s = %.3f (processor time: %.3f)\n", against,
+                Median(figure.ms) / Median(anchor.ms), Median(figure.cpuMs) / Median(anchor.cpuMs));
 }
 
 // Processor time of the children that have ended and been waited for so far, in nanoseconds.
@@ -294,7 +317,8 @@ int RunHandOverBenchmark(int runs) {
             viewer.HandOver(QStringLiteral(GRAVLOK_BARE_HAND_OVER), {viewer.NextMapPath()}).cpuNs));
         dbusSendNs.push_back(static_cast<double>(
             viewer.HandOver(dbusSend, DbusSendArguments(viewer.NextMapPath())).cpuNs));
-        bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, viewer.Directory()));
+        bareMs.push_back(
+            StartOnce(watch, session, self, {BareBrowserSwitch}, viewer.Directory()).ms);
         std::printf("run %2d  %7.1f  %7.1f  %10.0f  %10.0f  %10.0f\n", run, handOverMs.back(),
                     bareMs.back(), handOverNs.back(), bareQtNs.back(), dbusSendNs.back());
         std::fflush(stdout);
@@ -327,32 +351,31 @@ int RunBenchmark(int runs, const QString& baseline, bool sessionBus) {
     }
     const QString self = QCoreApplication::applicationFilePath();
     const QString viewer = QStringLiteral(GRAVLOK_E2E_VIEWER);
-    std::vector<double> viewerMs;
-    std::vector<double> bareMs;
-    std::vector<double> baselineMs;
-    std::printf("Start to first window viewable, in ms: the viewer's browser, a bare program%s\n",
-                baseline.isEmpty() ? "" : ", the baseline viewer's browser");
+    StartRuns viewerRuns;
+    StartRuns bareRuns;
+    StartRuns baselineRuns;
+    std::printf(
+        "Start to first window viewable, in ms and in processor ms by then: the viewer's "
+        "browser, a bare program%s\n",
+        baseline.isEmpty() ? "" : ", the baseline viewer's browser");
     for (int run = 1; run <= runs; ++run) {
-        viewerMs.push_back(StartOnce(watch, session, viewer, {}, maps.path()));
-        bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
-        std::printf("run %2d  %7.1f  %7.1f", run, viewerMs.back(), bareMs.back());
+        viewerRuns.Add(StartOnce(watch, session, viewer, {}, maps.path()));
+        bareRuns.Add(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
+        std::printf("run %2d  %7.1f %6.1f  %7.1f %6.1f", run, viewerRuns.ms.back(),
+                    viewerRuns.cpuMs.back(), bareRuns.ms.back(), bareRuns.cpuMs.back());
         if (!baseline.isEmpty()) {
-            baselineMs.push_back(StartOnce(watch, session, baseline, {}, maps.path()));
-            std::printf("  %7.1f", baselineMs.back());
+            baselineRuns.Add(StartOnce(watch, session, baseline, {}, maps.path()));
+            std::printf("  %7.1f %6.1f", baselineRuns.ms.back(), baselineRuns.cpuMs.back());
         }
         std::printf("\n");
         std::fflush(stdout);
     }
-    const double viewerMedian = Median(viewerMs);
-    const double bareMedian = Median(bareMs);
-    std::printf("median  %7.1f  %7.1f\n", viewerMedian, bareMedian);
-    std::printf("start -> browser viewable / bare combo-and-lists program = %.3f\n",
-                viewerMedian / bareMedian);
+    std::printf("median  %7.1f %6.1f  %7.1f %6.1f\n", Median(viewerRuns.ms),
+                Median(viewerRuns.cpuMs), Median(bareRuns.ms), Median(bareRuns.cpuMs));
+    PrintStartRatio("bare combo-and-lists program", viewerRuns, bareRuns);
     if (!baseline.isEmpty()) {
-        std::printf(
-            "start -> browser viewable / the baseline viewer's = %.3f (its own / bare: "
-            "%.3f)\n",
-            viewerMedian / Median(baselineMs), Median(baselineMs) / bareMedian);
+        PrintStartRatio("the baseline viewer's", viewerRuns, baselineRuns);
+        PrintStartRatio("(the baseline's own) bare program", baselineRuns, bareRuns);
     }
     return 0;
 }
