@@ -31,6 +31,30 @@ QByteArray Absolute(const QByteArray& path) {
     return error ? QByteArray() : QByteArray::fromStdString(directory.native()) + '/' + path;
 }
 
+// Apart from the session bus connection Qt shares, which a core application would leave
+// waiting for an event loop that never runs when the program goes on to make its windows.
+const QString HandOverConnection = QStringLiteral("gravlok-hand-over");
+
+SingleViewer::Handing Call(const QDBusConnection& bus, const QByteArray& path) {
+    QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, ServiceName,
+                                                       QStringLiteral("Open"));
+    call << path;
+    // Only a viewer that runs may take it; the bus starts none.
+    call.setAutoStartService(false);
+    const QDBusMessage answer = bus.call(call, QDBus::Block, AnswerTimeoutMs);
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+        return SingleViewer::Handing::Taken;
+    }
+    switch (QDBusError(answer).type()) {
+        case QDBusError::NoReply:
+        case QDBusError::Timeout:
+        case QDBusError::TimedOut:
+            return SingleViewer::Handing::Unanswered;
+        default:
+            return SingleViewer::Handing::Refused;
+    }
+}
+
 }  // namespace
 
 SingleViewer::SingleViewer() {
@@ -56,18 +80,21 @@ bool SingleViewer::Claim() {
     return false;
 }
 
-bool SingleViewer::HandOver(const QByteArray& path) {
+SingleViewer::Handing SingleViewer::HandOver(const QByteArray& path) {
     const QByteArray absolute = Absolute(path);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (absolute.isEmpty() || !bus.isConnected()) {
-        return false;
+    if (absolute.isEmpty()) {
+        return Handing::Refused;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, ServiceName,
-                                                       QStringLiteral("Open"));
-    call << absolute;
-    // Only a viewer that runs may take it; the bus starts none.
-    call.setAutoStartService(false);
-    return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    Handing handing = Handing::Refused;
+    {
+        const QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, HandOverConnection);
+        if (bus.isConnected()) {
+            handing = Call(bus, absolute);
+        }
+    }
+    QDBusConnection::disconnectFromBus(HandOverConnection);
+    return handing;
 }
 
 void SingleViewer::Open(const QByteArray& path) {

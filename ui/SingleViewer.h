@@ -23,11 +23,21 @@ class SingleViewer : public QObject, protected QDBusContext {
     // when there is no session bus or another program holds the name.
     bool Claim();
 
+    // What became of a path handed over.
+    enum class Handing {
+        Taken,
+        // No session bus, no program holds the name, or the one that does refused the call (it
+        // is no viewer).
+        Refused,
+        // The program that holds the name did not answer within a short moment (stopped or hung).
+        Unanswered,
+    };
+
     // Hands `path`, as this program's working directory resolves it, to the program that holds
-    // the name. True once that program has taken it; false when there is no session bus, no
-    // program holds the name, or it does not answer within a short moment (stopped, hung, or
-    // not a viewer).
-    static bool HandOver(const QByteArray& path);
+    // the name, over a connection of its own that is closed again before it returns: a start
+    // may do it from a core application and go on to make the application of its windows. Needs
+    // an application object.
+    static Handing HandOver(const QByteArray& path);
 
   public slots:
     // What a later start calls over the bus, with the path's bytes. Answers at once and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "AppIcon.h"
@@ -29,6 +30,13 @@ constexpr const char* ProgramName = "gravlok-viewer";
 // As command-line programs have it: 1 for a failure, 2 for a command line it cannot take.
 constexpr int UsageExitCode = 2;
 
+// Hands the path to the viewer running in the session from a core application: a start that
+// does no more than that never reaches the window system.
+SingleViewer::Handing HandOverWithoutWindows(int& argc, char** argv, const std::string& path) {
+    const QCoreApplication core(argc, argv);
+    return SingleViewer::HandOver(QByteArray::fromStdString(path));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,12 +55,21 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
+    gravlok::SkipSessionBusSearchWhereThereIsNone();
+    // One viewer per session: a path goes to the viewer running already, unless the user asks
+    // for a program of its own.
+    const bool handsOver = !command.newWindow && !command.path.empty();
+    const SingleViewer::Handing handing = handsOver
+                                              ? HandOverWithoutWindows(argc, argv, command.path)
+                                              : SingleViewer::Handing::Refused;
+    if (handing == SingleViewer::Handing::Taken) {
+        return EXIT_SUCCESS;
+    }
     // Qt aborts with a long story when it finds no display; say it in one line instead.
     if (const char* problem = gravlok::DisplayProblem()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, problem);
         return EXIT_FAILURE;
     }
-    gravlok::SkipSessionBusSearchWhereThereIsNone();
     std::optional<gravlok::Application> application;
     {
         // What the check cannot foresee, such as a platform plugin that is missing, ends alike.
@@ -60,11 +77,13 @@ int main(int argc, char** argv) {
         application.emplace(argc, argv);
     }
     application->SetTitle(ApplicationTitle);
-    // One viewer per session: a path goes to the viewer running already, unless the user asks
-    // for a program of its own.
+    // A viewer that took the name since is handed the path after all; one that did not answer
+    // is not waited for twice.
     SingleViewer singleViewer;
-    if (!command.newWindow && !singleViewer.Claim() && !command.path.empty() &&
-        SingleViewer::HandOver(QByteArray::fromStdString(command.path))) {
+    if (!command.newWindow && !singleViewer.Claim() && handsOver &&
+        handing == SingleViewer::Handing::Refused &&
+        SingleViewer::HandOver(QByteArray::fromStdString(command.path)) ==
+            SingleViewer::Handing::Taken) {
         return EXIT_SUCCESS;
     }
     CreateWindows(*application, StartDirectoryFor(command.path));

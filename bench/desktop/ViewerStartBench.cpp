@@ -1,10 +1,13 @@
 // The viewer's start-up, from starting the program to its browser window being viewable on the
-// desktop tests' private X server, beside a bare Qt program that shows a window with a combo
-// box and two list widgets (what the browser is made of), and, given --baseline, beside another
-// build of the viewer. They take turns, run after run; the medians are compared. With
+// desktop tests' private X server, and the processor time it has used by then, beside a bare Qt
+// program that shows a window with a combo box and two list widgets (what the browser is made
+// of), and, given --baseline, beside another build of the viewer. They take turns, run after run;
+// the medians are compared. With
 // --session-bus the display has a session bus, on which each viewer takes the one viewer's name
 // as it starts. --hand-over times instead a second start that names a map until the viewer
-// already running shows it, beside the bare program's start.
+// already running shows it, beside the bare program's start, and the second start's processor
+// time (its rusage once it has ended) beside a program of Qt Core and Qt D-Bus alone
+// (bare_hand_over) and dbus-send, each making the same Open call.
 //
 //   viewer_start_bench [--runs N] [--session-bus] [--baseline VIEWER]  (default: 20 runs each)
 //   viewer_start_bench [--runs N] --hand-over
@@ -13,14 +16,17 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +41,7 @@
 #include "Desktop.h"
 #include "FixtureMap.h"
 #include "MapGeometry.h"
+#include "ProcessorTime.h"
 #include "ScreenGrab.h"
 #include "ViewerDriver.h"
 #include "XSession.h"
@@ -156,68 +163,178 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Milliseconds from starting the program to its first window viewable.
-double StartOnce(MapWatch& watch, const XSession& session, const QString& program,
-                 const QStringList& arguments, const QString& directory) {
+struct StartCost {
+    double ms;     // from starting the program to its first window viewable
+    double cpuMs;  // the processor time it had used by then, all its threads together
+};
+
+StartCost StartOnce(MapWatch& watch, const XSession& session, const QString& program,
+                    const QStringList& arguments, const QString& directory) {
     watch.Reset();
     const auto start = Clock::now();
     ChildProcess process(program, arguments, session.Environment(), directory);
     const auto shown = watch.AwaitViewable(process.Pid());
-    return std::chrono::duration<double, std::milli>(shown - start).count();
+    return {std::chrono::duration<double, std::milli>(shown - start).count(),
+            ProcessorSeconds(process.Pid()) * 1e3};
 }
 
-// Milliseconds from a second start naming the map to the running viewer showing, in its
-// picture area, something other than it showed before.
-double HandOverOnce(const ScreenGrab& grab, const QRect& picture, const XSession& session,
-                    const QString& map, const QString& directory) {
+// The starts of one program, run after run.
+struct StartRuns {
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+
+    void Add(const StartCost& cost) {
+        ms.push_back(cost.ms);
+        cpuMs.push_back(cost.cpuMs);
+    }
+};
+
+void PrintStartRatio(const char* against, const StartRuns& figure, const StartRuns& anchor) {
+    std::printf("start -> browser viewable / %s = %.3f (processor time: %.3f)\n", against,
+                Median(figure.ms) / Median(anchor.ms), Median(figure.cpuMs) / Median(anchor.cpuMs));
+}
+
+// Processor time of the children that have ended and been waited for so far, in nanoseconds.
+long long EndedChildrenNs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ns = [](const timeval& time) {
+        return static_cast<long long>(time.tv_sec) * 1'000'000'000LL + time.tv_usec * 1'000LL;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+struct HandOverCost {
+    double ms;        // from the start to the running viewer showing the map
+    long long cpuNs;  // the handing program's own processor time
+};
+
+// A program that hands a map to the running viewer, from its start until the viewer shows, in
+// its picture area, something other than it showed before, and until the program has ended by
+// itself with exit code 0.
+HandOverCost HandOverOnce(const ScreenGrab& grab, const QRect& picture, const XSession& session,
+                          const QString& program, const QStringList& arguments,
+                          const QString& directory) {
     const QImage before = grab.Grab(picture);
+    const long long endedBefore = EndedChildrenNs();
     const auto start = Clock::now();
-    ChildProcess second(QStringLiteral(GRAVLOK_E2E_VIEWER), {map}, session.Environment(),
-                        directory);
+    ChildProcess handing(program, arguments, session.Environment(), directory);
     while (grab.Grab(picture) == before) {
         if (Clock::now() - start > StartTimeout) {
-            throw std::runtime_error("the running viewer did not show the map handed to it");
+            throw std::runtime_error("the running viewer did not show the map " +
+                                     program.toStdString() + " handed to it");
         }
     }
     const auto shown = Clock::now();
-    if (!second.WaitForExit(StartTimeout) || second.ExitCode() != 0) {
-        throw std::runtime_error("the second start did not end by itself with exit code 0");
+    if (!handing.WaitForExit(StartTimeout) || handing.ExitCode() != 0) {
+        throw std::runtime_error(program.toStdString() + " did not end by itself with exit code 0");
     }
-    return std::chrono::duration<double, std::milli>(shown - start).count();
+    return {std::chrono::duration<double, std::milli>(shown - start).count(),
+            EndedChildrenNs() - endedBefore};
 }
 
+// dbus-send's form of the path's bytes.
+QString ByteArrayArgument(const QByteArray& bytes) {
+    QStringList values;
+    for (const char byte : bytes) {
+        values += QString::number(static_cast<unsigned char>(byte));
+    }
+    return QStringLiteral("array:byte:") + values.join(u',');
+}
+
+// dbus-send making the viewer's Open call with the path, and waiting for the answer.
+QStringList DbusSendArguments(const QString& path) {
+    return {QStringLiteral("--session"),
+            QStringLiteral("--print-reply"),
+            QStringLiteral("--dest=org.gravlok.viewer"),
+            QStringLiteral("/org/gravlok/viewer"),
+            QStringLiteral("org.gravlok.viewer.Open"),
+            ByteArrayArgument(QFile::encodeName(path))};
+}
+
+// A viewer running on one of two maps, to which each program in turn hands the other.
+class RunningViewer {
+  public:
+    explicit RunningViewer(const XSession& session)
+        : session_(session), first_(session, WrittenMaps(), {Names[0]}), grab_(session) {
+        const QRect client = first_.Screen().ClientRect(first_.AwaitViewer());
+        picture_ = QRect(client.topLeft() + QPoint(0, ToolbarHeight), PictureSize);
+    }
+
+    QString Directory() const { return maps_.path(); }
+    // The map it does not show, as a path relative to Directory() or an absolute one.
+    QString NextMap() { return Names[++handed_ % 2]; }
+    QString NextMapPath() { return QDir(maps_.path()).filePath(NextMap()); }
+
+    HandOverCost HandOver(const QString& program, const QStringList& arguments) const {
+        return HandOverOnce(grab_, picture_, session_, program, arguments, maps_.path());
+    }
+
+  private:
+    inline static const QStringList Names{QStringLiteral("a.qvl"), QStringLiteral("b.qvl")};
+
+    QString WrittenMaps() {
+        for (int seed : {0, 1}) {
+            FixtureMap::Patterned(seed, gravlok::MapHeight, gravlok::MapWidth)
+                .WriteTo(QDir(maps_.path()).filePath(Names[seed]).toStdString());
+        }
+        return maps_.path();
+    }
+
+    const XSession& session_;
+    QTemporaryDir maps_;
+    ViewerDriver first_;
+    ScreenGrab grab_;
+    QRect picture_;
+    int handed_ = 0;
+};
+
 int RunHandOverBenchmark(int runs) {
+    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (dbusSend.isEmpty()) {
+        throw std::runtime_error("dbus-send is not on the search path");
+    }
     XSession session(ScreenSize);
     session.StartSessionBus();
     MapWatch watch(session.Environment().value(QStringLiteral("DISPLAY")));
-    QTemporaryDir maps;
-    const QStringList names{QStringLiteral("a.qvl"), QStringLiteral("b.qvl")};
-    for (int seed : {0, 1}) {
-        FixtureMap::Patterned(seed, gravlok::MapHeight, gravlok::MapWidth)
-            .WriteTo(QDir(maps.path()).filePath(names[seed]).toStdString());
-    }
-    const ViewerDriver first(session, maps.path(), {names[0]});
-    const WindowId viewer = first.AwaitViewer();
-    const QRect client = first.Screen().ClientRect(viewer);
-    const QRect picture(client.topLeft() + QPoint(0, ToolbarHeight), PictureSize);
-    const ScreenGrab grab(session);
+    RunningViewer viewer(session);
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> handOverMs;
     std::vector<double> bareMs;
+    std::vector<double> handOverNs;
+    std::vector<double> bareQtNs;
+    std::vector<double> dbusSendNs;
     std::printf(
         "In ms: a second start naming a map until the running viewer shows it, a bare "
-        "program's start to its window viewable\n");
+        "program's start to its window viewable;\nin processor ns: the second start, "
+        "bare_hand_over, dbus-send, each handing a map over\n");
     for (int run = 1; run <= runs; ++run) {
-        handOverMs.push_back(HandOverOnce(grab, picture, session, names[run % 2], maps.path()));
-        bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
-        std::printf("run %2d  %7.1f  %7.1f\n", run, handOverMs.back(), bareMs.back());
+        const HandOverCost second =
+            viewer.HandOver(QStringLiteral(GRAVLOK_E2E_VIEWER), {viewer.NextMap()});
+        handOverMs.push_back(second.ms);
+        handOverNs.push_back(static_cast<double>(second.cpuNs));
+        bareQtNs.push_back(static_cast<double>(
+            viewer.HandOver(QStringLiteral(GRAVLOK_BARE_HAND_OVER), {viewer.NextMapPath()}).cpuNs));
+        dbusSendNs.push_back(static_cast<double>(
+            viewer.HandOver(dbusSend, DbusSendArguments(viewer.NextMapPath())).cpuNs));
+        bareMs.push_back(
+            StartOnce(watch, session, self, {BareBrowserSwitch}, viewer.Directory()).ms);
+        std::printf("run %2d  %7.1f  %7.1f  %10.0f  %10.0f  %10.0f\n", run, handOverMs.back(),
+                    bareMs.back(), handOverNs.back(), bareQtNs.back(), dbusSendNs.back());
         std::fflush(stdout);
     }
     const double handOverMedian = Median(handOverMs);
     const double bareMedian = Median(bareMs);
-    std::printf("median  %7.1f  %7.1f\n", handOverMedian, bareMedian);
+    std::printf("median  %7.1f  %7.1f  %10.0f  %10.0f  %10.0f\n", handOverMedian, bareMedian,
+                Median(handOverNs), Median(bareQtNs), Median(dbusSendNs));
     std::printf("second start -> map shown by the running viewer / bare program's start = %.3f\n",
                 handOverMedian / bareMedian);
+    std::printf("second start's processor time / bare_hand_over's = %.3f\n",
+                Median(handOverNs) / Median(bareQtNs));
+    std::printf(
+        "second start's processor time / dbus-send's = %.3f (bare_hand_over / dbus-send: "
+        "%.3f)\n",
+        Median(handOverNs) / Median(dbusSendNs), Median(bareQtNs) / Median(dbusSendNs));
     return 0;
 }
 
@@ -234,32 +351,31 @@ int RunBenchmark(int runs, const QString& baseline, bool sessionBus) {
     }
     const QString self = QCoreApplication::applicationFilePath();
     const QString viewer = QStringLiteral(GRAVLOK_E2E_VIEWER);
-    std::vector<double> viewerMs;
-    std::vector<double> bareMs;
-    std::vector<double> baselineMs;
-    std::printf("Start to first window viewable, in ms: the viewer's browser, a bare program%s\n",
-                baseline.isEmpty() ? "" : ", the baseline viewer's browser");
+    StartRuns viewerRuns;
+    StartRuns bareRuns;
+    StartRuns baselineRuns;
+    std::printf(
+        "Start to first window viewable, in ms and in processor ms by then: the viewer's "
+        "browser, a bare program%s\n",
+        baseline.isEmpty() ? "" : ", the baseline viewer's browser");
     for (int run = 1; run <= runs; ++run) {
-        viewerMs.push_back(StartOnce(watch, session, viewer, {}, maps.path()));
-        bareMs.push_back(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
-        std::printf("run %2d  %7.1f  %7.1f", run, viewerMs.back(), bareMs.back());
+        viewerRuns.Add(StartOnce(watch, session, viewer, {}, maps.path()));
+        bareRuns.Add(StartOnce(watch, session, self, {BareBrowserSwitch}, maps.path()));
+        std::printf("run %2d  %7.1f %6.1f  %7.1f %6.1f", run, viewerRuns.ms.back(),
+                    viewerRuns.cpuMs.back(), bareRuns.ms.back(), bareRuns.cpuMs.back());
         if (!baseline.isEmpty()) {
-            baselineMs.push_back(StartOnce(watch, session, baseline, {}, maps.path()));
-            std::printf("  %7.1f", baselineMs.back());
+            baselineRuns.Add(StartOnce(watch, session, baseline, {}, maps.path()));
+            std::printf("  %7.1f %6.1f", baselineRuns.ms.back(), baselineRuns.cpuMs.back());
         }
         std::printf("\n");
         std::fflush(stdout);
     }
-    const double viewerMedian = Median(viewerMs);
-    const double bareMedian = Median(bareMs);
-    std::printf("median  %7.1f  %7.1f\n", viewerMedian, bareMedian);
-    std::printf("start -> browser viewable / bare combo-and-lists program = %.3f\n",
-                viewerMedian / bareMedian);
+    std::printf("median  %7.1f %6.1f  %7.1f %6.1f\n", Median(viewerRuns.ms),
+                Median(viewerRuns.cpuMs), Median(bareRuns.ms), Median(bareRuns.cpuMs));
+    PrintStartRatio("bare combo-and-lists program", viewerRuns, bareRuns);
     if (!baseline.isEmpty()) {
-        std::printf(
-            "start -> browser viewable / the baseline viewer's = %.3f (its own / bare: "
-            "%.3f)\n",
-            viewerMedian / Median(baselineMs), Median(baselineMs) / bareMedian);
+        PrintStartRatio("the baseline viewer's", viewerRuns, baselineRuns);
+        PrintStartRatio("(the baseline's own) bare program", baselineRuns, bareRuns);
     }
     return 0;
 }

@@ -11,6 +11,10 @@ namespace {
 const QString RootPath = QStringLiteral("/");
 }
 
+QString RootDrive() {
+    return RootPath;
+}
+
 QStringList MountedDrives() {
     QStringList drives;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {

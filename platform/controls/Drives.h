@@ -5,6 +5,9 @@
 
 namespace gravlok {
 
+// The drive every path lies on in the end: "/".
+QString RootDrive();
+
 // The mount paths of the mounted file systems that can be read: the root first, the others in
 // name order.
 QStringList MountedDrives();
