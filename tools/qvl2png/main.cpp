@@ -158,6 +158,11 @@ void PrintError(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// The line a map that cannot be read gets: its name, then the viewer's message.
+void PrintMapError(const std::string& map, const gravlok::IoError& error) {
+    PrintError(gravlok::EscapedName(map) + ": " + gravlok::ErrorText(std::string(error.what())));
+}
+
 // Qt decodes arguments as UTF-8, which loses the bytes of a name that is not valid UTF-8. Each
 // byte goes to the parser as the Latin-1 character of its value instead (the options are ASCII,
 // so parsing is unchanged) and comes back as the same byte.
@@ -546,8 +551,7 @@ int CheckMaps(const std::vector<std::string>& maps) {
         try {
             findings = gravlok::CheckMapFile(map, ListedFindings + 1);
         } catch (const gravlok::IoError& error) {
-            PrintError(gravlok::EscapedName(map) + ": " +
-                       gravlok::ErrorText(std::string(error.what())));
+            PrintMapError(map, error);
             allClean = false;
             continue;
         }
@@ -571,8 +575,7 @@ int DescribeCell(const std::string& map, int row, int column) {
     try {
         gravlok::LoadMap(map, cells, bytes);
     } catch (const gravlok::IoError& error) {
-        PrintError(gravlok::EscapedName(map) + ": " +
-                   gravlok::ErrorText(std::string(error.what())));
+        PrintMapError(map, error);
         return 1;
     }
     std::printf("%s\n", gravlok::DescribeCell(cells, bytes, row, column).c_str());
@@ -760,8 +763,7 @@ int CountMaps(const std::vector<std::string>& maps, bool json, bool used) {
         try {
             gravlok::LoadMap(map, cells, bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(gravlok::EscapedName(map) + ": " +
-                       gravlok::ErrorText(std::string(error.what())));
+            PrintMapError(map, error);
             allRead = false;
             continue;
         }
@@ -798,8 +800,7 @@ int FindInMaps(gravlok::TileIndex tile, const std::vector<std::string>& maps) {
         try {
             gravlok::LoadMap(map, cells, bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(gravlok::EscapedName(map) + ": " +
-                       gravlok::ErrorText(std::string(error.what())));
+            PrintMapError(map, error);
             allRead = false;
             continue;
         }
@@ -898,8 +899,7 @@ int DiffMaps(const std::string& oldMap, const std::string& newMap,
         try {
             gravlok::LoadMap(map->Name, map->Cells, map->Bytes);
         } catch (const gravlok::IoError& error) {
-            PrintError(gravlok::EscapedName(map->Name) + ": " +
-                       gravlok::ErrorText(std::string(error.what())));
+            PrintMapError(map->Name, error);
             return UsageError;
         }
     }
@@ -935,8 +935,7 @@ int PrintMapTexts(const std::vector<std::string>& maps, int& writeError) {
             gravlok::LoadMap(map, cells, bytes);
             findings = gravlok::CheckMapFile(map, ListedFindings + 1);
         } catch (const gravlok::IoError& error) {
-            PrintError(gravlok::EscapedName(map) + ": " +
-                       gravlok::ErrorText(std::string(error.what())));
+            PrintMapError(map, error);
             allRead = false;
             continue;
         }
